@@ -1,0 +1,101 @@
+#include "app/mainwindow.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTimer>
+
+#include "app/codelist.h"
+#include "platform/fonts.h"
+#include "platform/programdir.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Geometry in device-independent pixels: the window's layout at 96 dots per inch.
+constexpr QSize clientSize(280, 281);
+constexpr QRect codesGeometry(8, 8, 192, 244);
+constexpr int speedLeft = 208, speedTop = 8, speedStep = 17, speedWidth = 64, speedHeight = 13;
+constexpr QRect loadGeometry(208, 198, 64, 25);
+constexpr QRect patchGeometry(208, 227, 64, 25);
+constexpr QRect statusGeometry(8, 260, 264, 13);
+
+const QString speedCaptions[SpeedMask::boxCount] = {u" 1x"_s, u" 2x"_s, u" 4x"_s, u" 6x"_s,
+                                                     u" 8x"_s};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(u"Quarnel Frontend"_s);
+    setFont(windowFont());
+    setFixedSize(clientSize);
+
+    labels = new QStringListModel(this);
+    codes = new CodeList(this);
+    codes->setObjectName(u"codes"_s);
+    codes->setFont(listFont());
+    codes->setModel(labels);
+    codes->setGeometry(codesGeometry);
+
+    for (int i = 0; i < SpeedMask::boxCount; ++i) {
+        spd[i] = new QCheckBox(speedCaptions[i], this);
+        spd[i]->setObjectName(u"spd%1"_s.arg(i));
+        spd[i]->setGeometry(speedLeft, speedTop + i * speedStep, speedWidth, speedHeight);
+        spd[i]->setEnabled(false);
+    }
+
+    load = new QPushButton(u"&Load"_s, this);
+    load->setObjectName(u"load"_s);
+    load->setGeometry(loadGeometry);
+    patch = new QPushButton(u"&Patch"_s, this);
+    patch->setObjectName(u"patch"_s);
+    patch->setGeometry(patchGeometry);
+    patch->setEnabled(false);
+
+    status = new QLabel(this);
+    status->setObjectName(u"status"_s);
+    status->setGeometry(statusGeometry);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    ticker = new QTimer(this);
+    ticker->setObjectName(u"ticker"_s);
+
+    QWidget::setTabOrder(codes, spd[0]);
+    for (int i = 1; i < SpeedMask::boxCount; ++i)
+        QWidget::setTabOrder(spd[i - 1], spd[i]);
+    QWidget::setTabOrder(spd[SpeedMask::boxCount - 1], load);
+    QWidget::setTabOrder(load, patch);
+    codes->setFocus();
+
+    // The list's click notification: a selection by mouse or keyboard.
+    connect(codes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::ShowSelectedCode);
+    for (int i = 0; i < SpeedMask::boxCount; ++i)
+        connect(spd[i], &QCheckBox::clicked, this, [this, i] { StoreSpeedSelection(i); });
+    connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
+    connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
+    connect(ticker, &QTimer::timeout, this, &MainWindow::PollAnalysis);
+}
+
+bool MainWindow::StartUp()
+{
+    m_state.editReady = false;
+    dialog.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
+    if (const auto failure = EnterProgramDir()) {
+        reportFailure(nullptr, *failure);
+        return false;
+    }
+    status->setText(u"Click 'Load' to select a firmware."_s);
+    return true;
+}
+
+int MainWindow::ListIndex() const
+{
+    const QModelIndexList selected = codes->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}

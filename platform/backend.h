@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "platform/failure.h"
+
+// The two back-end commands in the program directory.
+enum class Backend { Analyzer, Patcher };
+enum class OsFamily { Windows, Unix };
+
+constexpr OsFamily hostOs()
+{
+#ifdef Q_OS_WIN
+    return OsFamily::Windows;
+#else
+    return OsFamily::Unix;
+#endif
+}
+
+// "analyze.bat" and "quarnel.bat" on Windows, "analyze.sh" and "quarnel.sh" elsewhere.
+QString backendScriptName(Backend backend, OsFamily os = hostOs());
+
+// How a back end is started: a program with its arguments, or on Windows a cmd.exe command line.
+struct LaunchPlan {
+    QString program;
+    QStringList arguments;     // each one whole, never parsed by a shell
+    QString nativeArguments;   // Windows only: appended to the command line as it stands
+};
+
+// A terminal to show a back end's messages in, as a console window does on Windows.
+struct Terminal {
+    QString program;   // empty: none, the back end's output goes where ours goes
+    bool needsE = false; // x-terminal-emulator takes the command after -e
+};
+
+// The batch command line "script "path1" "path2"". cmd.exe expands %NAME% even inside
+// quotes, so every % is followed by an empty expansion that keeps it literal; a path that
+// holds a line break or a double quote cannot be passed and gives nullopt.
+std::optional<QString> batchCommandLine(const QString &script, const QStringList &paths);
+
+// The plan for starting a back end; nullopt when its arguments cannot be passed safely.
+std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, OsFamily os,
+                                     const QString &programDir, const Terminal &terminal);
+
+// The terminal to use on this desktop, if any.
+Terminal findTerminal();
+
+// Starts a back end from the program directory as a new process that is not waited for.
+// A back end missing from the program directory is reported before anything starts.
+std::optional<Failure> startBackend(Backend backend, const QStringList &paths);

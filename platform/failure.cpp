@@ -1,0 +1,35 @@
+#include "platform/failure.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QList<MessageSeam::Shown> *capturedMessages = nullptr;
+
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &reason)
+{
+    if (capturedMessages) {
+        capturedMessages->append({icon == QMessageBox::Critical, text, reason});
+        return;
+    }
+    QMessageBox box(icon, QStringLiteral("Quarnel Frontend"), text, QMessageBox::Ok, parent);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
+} // namespace
+
+void reportFailure(QWidget *parent, const Failure &failure)
+{
+    show(parent, QMessageBox::Critical, failure.what, failure.reason);
+}
+
+void reportWarning(QWidget *parent, const QString &text)
+{
+    show(parent, QMessageBox::Warning, text, QString());
+}
+
+void MessageSeam::capture(QList<Shown> *sink)
+{
+    capturedMessages = sink;
+}

@@ -1,0 +1,114 @@
+#include "platform/filedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QQueue>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Seam {
+    bool enabled = false;
+    QQueue<QString> answers;
+    QList<FileDialogSeam::Request> requests;
+};
+
+Seam &seam()
+{
+    static Seam instance;
+    return instance;
+}
+
+QString askSeam(const FileDialogSeam::Request &request)
+{
+    Seam &s = seam();
+    s.requests.append(request);
+    if (s.answers.isEmpty())
+        qFatal("A file dialog \"%s\" opened with no answer queued", qPrintable(request.title));
+    return s.answers.dequeue();
+}
+
+QString askPerson(QWidget *parent, const FileDialogSeam::Request &request,
+                  const QString &fileName)
+{
+    QFileDialog dialog(parent, request.title, request.initDir);
+    dialog.setNameFilter(qtNameFilters(request.filter));
+    // The patterns stand in the description already; Qt would show its own copy of them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (request.mode == CommonDialog::Mode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & CommonDialog::FileMustExist)
+                               ? QFileDialog::ExistingFile
+                               : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         !(request.flags & CommonDialog::OverwritePrompt));
+    }
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+void CommonDialog::show(QWidget *parent, Mode mode)
+{
+    const FileDialogSeam::Request request{mode, m_dialogTitle, m_filter, m_initDir, m_flags};
+    const QString chosen = seam().enabled ? askSeam(request) : askPerson(parent, request, m_fileName);
+    m_fileName = chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
+    m_fileTitle = chosen.isEmpty() ? QString() : QFileInfo(chosen).fileName();
+}
+
+QString caseInsensitivePattern(const QString &pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.toLower() != c.toUpper())
+            result += u'[' + c.toLower() + c.toUpper() + u']';
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString qtNameFilters(const QString &commonFilter)
+{
+    const QStringList parts = commonFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
+            patterns.append(caseInsensitivePattern(pattern.trimmed()));
+        filters.append(parts.at(i) + u" ("_s + patterns.join(u' ') + u')');
+    }
+    return filters.join(u";;"_s);
+}
+
+void FileDialogSeam::enable(bool on)
+{
+    seam() = Seam{};
+    seam().enabled = on;
+}
+
+void FileDialogSeam::queueAnswer(const QString &path)
+{
+    seam().answers.enqueue(path);
+}
+
+void FileDialogSeam::queueCancel()
+{
+    seam().answers.enqueue(QString());
+}
+
+QList<FileDialogSeam::Request> FileDialogSeam::takeRequests()
+{
+    return std::exchange(seam().requests, {});
+}
