@@ -56,8 +56,8 @@ void MainWindow::LoadFirmware()
     if (QFileInfo::exists(codeTableFileName)) {
         QFile stale(codeTableFileName);
         if (!stale.remove()) {
-            analysisNotStarted({tr("Could not delete %1.").arg(codeTableFileName),
-                                stale.errorString()});
+            analysisNotStarted(
+                {tr("Could not delete %1.").arg(codeTableFileName), stale.errorString()});
             return;
         }
     }

@@ -24,7 +24,7 @@ constexpr QRect patchGeometry(208, 227, 64, 25);
 constexpr QRect statusGeometry(8, 260, 264, 13);
 
 const QString speedCaptions[SpeedMask::boxCount] = {u" 1x"_s, u" 2x"_s, u" 4x"_s, u" 6x"_s,
-                                                     u" 8x"_s};
+                                                    u" 8x"_s};
 
 } // namespace
 

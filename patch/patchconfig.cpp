@@ -9,11 +9,13 @@ namespace {
 
 constexpr char lineEnd[] = "\r\n";
 
-bool isChanged(const AppState &state, qsizetype i) {
+bool isChanged(const AppState &state, qsizetype i)
+{
     return state.speedMasks.at(i) != state.loadedMasks.at(i);
 }
 
-bool holdsControlByte(QByteArrayView text) {
+bool holdsControlByte(QByteArrayView text)
+{
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)
@@ -22,7 +24,8 @@ bool holdsControlByte(QByteArrayView text) {
     return false;
 }
 
-QByteArray entryLine(const AppState &state, qsizetype i) {
+QByteArray entryLine(const AppState &state, qsizetype i)
+{
     return "[ " + codeText(state.records.at(i).code) + ", " +
            QByteArray::number(state.speedMasks.at(i)) + " ],";
 }
@@ -36,7 +39,8 @@ struct PatchList {
 
 } // namespace
 
-QByteArray familyText(QByteArrayView label) {
+QByteArray familyText(QByteArrayView label)
+{
     QByteArrayView family = label.last(qMin(label.size(), qsizetype(4)));
     while (family.startsWith(' '))
         family = family.sliced(1);
@@ -45,7 +49,8 @@ QByteArray familyText(QByteArrayView label) {
     return family.toByteArray();
 }
 
-QByteArray listHeader(QByteArrayView family) {
+QByteArray listHeader(QByteArrayView family)
+{
     if (family == "+R/W")
         return "@PLUS_PATCHES = (";
     if (family == "-R")
@@ -53,13 +58,15 @@ QByteArray listHeader(QByteArrayView family) {
     return "@DASHRW_PATCHES = (";
 }
 
-QByteArray codeText(QByteArrayView code) {
+QByteArray codeText(QByteArrayView code)
+{
     while (code.endsWith(' '))
         code.chop(1);
     return code.toByteArray();
 }
 
-qsizetype firstUnwritableChange(const AppState &state) {
+qsizetype firstUnwritableChange(const AppState &state)
+{
     for (qsizetype i = 0; i < state.codeCount; ++i) {
         if (isChanged(state, i) && holdsControlByte(codeText(state.records.at(i).code)))
             return i;
@@ -67,7 +74,8 @@ qsizetype firstUnwritableChange(const AppState &state) {
     return -1;
 }
 
-QByteArray patchConfigText(const AppState &state) {
+QByteArray patchConfigText(const AppState &state)
+{
     QList<PatchList> lists;
     for (qsizetype i = 0; i < state.codeCount; ++i) {
         const QByteArray header = listHeader(familyText(state.records.at(i).label));

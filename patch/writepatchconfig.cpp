@@ -22,7 +22,8 @@ bool MainWindow::WritePatchConfig()
     QSaveFile file(patchConfigFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(patchConfigText(m_state)) < 0 ||
         !file.commit()) {
-        reportFailure(this, {tr("Could not write %1.").arg(patchConfigFileName), file.errorString()});
+        reportFailure(this,
+                      {tr("Could not write %1.").arg(patchConfigFileName), file.errorString()});
         return false;
     }
     return true;

@@ -83,9 +83,10 @@ std::optional<Failure> startBackend(Backend backend, const QStringList &paths)
         launchPlan(backend, paths, hostOs(), directory,
                    hostOs() == OsFamily::Windows ? Terminal{} : findTerminal());
     if (!plan)
-        return couldNotStart(QCoreApplication::translate(
-            "Backend", "A path holds a line break or a double quote, which %1 cannot receive.")
-                                 .arg(script));
+        return couldNotStart(
+            QCoreApplication::translate(
+                "Backend", "A path holds a line break or a double quote, which %1 cannot receive.")
+                .arg(script));
 
     QProcess process;
     process.setProgram(plan->program);

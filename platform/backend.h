@@ -26,13 +26,13 @@ QString backendScriptName(Backend backend, OsFamily os = hostOs());
 // How a back end is started: a program with its arguments, or on Windows a cmd.exe command line.
 struct LaunchPlan {
     QString program;
-    QStringList arguments;     // each one whole, never parsed by a shell
-    QString nativeArguments;   // Windows only: appended to the command line as it stands
+    QStringList arguments;   // each one whole, never parsed by a shell
+    QString nativeArguments; // Windows only: appended to the command line as it stands
 };
 
 // A terminal to show a back end's messages in, as a console window does on Windows.
 struct Terminal {
-    QString program;   // empty: none, the back end's output goes where ours goes
+    QString program;     // empty: none, the back end's output goes where ours goes
     bool needsE = false; // x-terminal-emulator takes the command after -e
 };
 

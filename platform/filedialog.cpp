@@ -32,8 +32,7 @@ QString askSeam(const FileDialogSeam::Request &request)
     return s.answers.dequeue();
 }
 
-QString askPerson(QWidget *parent, const FileDialogSeam::Request &request,
-                  const QString &fileName)
+QString askPerson(QWidget *parent, const FileDialogSeam::Request &request, const QString &fileName)
 {
     QFileDialog dialog(parent, request.title, request.initDir);
     dialog.setNameFilter(qtNameFilters(request.filter));
@@ -41,9 +40,8 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request,
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (request.mode == CommonDialog::Mode::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.flags & CommonDialog::FileMustExist)
-                               ? QFileDialog::ExistingFile
-                               : QFileDialog::AnyFile);
+        dialog.setFileMode((request.flags & CommonDialog::FileMustExist) ? QFileDialog::ExistingFile
+                                                                         : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -62,7 +60,8 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request,
 void CommonDialog::show(QWidget *parent, Mode mode)
 {
     const FileDialogSeam::Request request{mode, m_dialogTitle, m_filter, m_initDir, m_flags};
-    const QString chosen = seam().enabled ? askSeam(request) : askPerson(parent, request, m_fileName);
+    const QString chosen =
+        seam().enabled ? askSeam(request) : askPerson(parent, request, m_fileName);
     m_fileName = chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
     m_fileTitle = chosen.isEmpty() ? QString() : QFileInfo(chosen).fileName();
 }

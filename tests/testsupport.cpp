@@ -1,1 +1,91 @@
 #include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "platform/filedialog.h"
+#include "platform/programdir.h"
+
+using namespace Qt::StringLiterals;
+
+ProgramDirFixture::ProgramDirFixture()
+{
+    QVERIFY2(m_dir.isValid(), "no temporary directory");
+    setProgramDirForTesting(m_dir.path());
+    MessageSeam::capture(&messages);
+    FileDialogSeam::enable(true);
+}
+
+ProgramDirFixture::~ProgramDirFixture()
+{
+    FileDialogSeam::enable(false);
+    MessageSeam::capture(nullptr);
+    setProgramDirForTesting(QString());
+    // Leave the directory before it is removed.
+    QDir::setCurrent(QDir::tempPath());
+}
+
+QString ProgramDirFixture::path() const
+{
+    return QDir::toNativeSeparators(m_dir.path()) + QDir::separator();
+}
+
+QString ProgramDirFixture::file(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+void ProgramDirFixture::write(const QString &name, const QByteArray &content) const
+{
+    QFile out(file(name));
+    QVERIFY2(out.open(QIODevice::WriteOnly) && out.write(content) == content.size(),
+             qPrintable(out.errorString()));
+}
+
+QByteArray ProgramDirFixture::read(const QString &name) const
+{
+    QFile in(file(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray &shellLines) const
+{
+    const QByteArray log = QFile::encodeName(scriptName) + ".args";
+    write(scriptName, "n=0; while [ -e \"" + log +
+                          ".$n\" ]; do n=$((n+1)); done\n"
+                          "printf '%s\\0' \"$@\" > \"" +
+                          log +
+                          ".tmp\"\n"
+                          "mv \"" +
+                          log + ".tmp\" \"" + log + ".$n\"\n" + shellLines);
+}
+
+QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) const
+{
+    QList<QStringList> starts;
+    for (int n = 0;; ++n) {
+        const QString log = scriptName + u".args."_s + QString::number(n);
+        if (!QFile::exists(file(log)))
+            return starts;
+        QStringList arguments;
+        for (const QByteArray &argument : read(log).split('\0'))
+            arguments.append(QFile::decodeName(argument));
+        arguments.removeLast(); // after the last terminator
+        starts.append(arguments);
+    }
+}
+
+void ProgramDirFixture::writeAnalyzer(const QByteArray &table) const
+{
+    write(u"table.src"_s, table);
+    writeBackend(u"analyze.sh"_s, "cp table.src fe_input.tmp && mv fe_input.tmp fe_input.dat\n");
+}
+
+QByteArray tableRecord(const QByteArray &code, const QByteArray &label, char kind, quint8 mask)
+{
+    QByteArray record = code.leftJustified(32, ' ', true) + label.leftJustified(20, ' ', true);
+    record.append(kind);
+    record.append(char(mask));
+    return record;
+}
