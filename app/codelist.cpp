@@ -1,5 +1,7 @@
 #include "app/codelist.h"
 
+#include <QKeyEvent>
+
 CodeList::CodeList(QWidget *parent)
     : QListView(parent)
 {
@@ -9,11 +11,17 @@ CodeList::CodeList(QWidget *parent)
     setUniformItemSizes(true);
 }
 
-QModelIndex CodeList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+void CodeList::keyPressEvent(QKeyEvent *event)
 {
-    const bool arrow = cursorAction == MoveUp || cursorAction == MoveDown ||
-                       cursorAction == MoveLeft || cursorAction == MoveRight;
-    if (arrow && !selectionModel()->hasSelection() && model()->rowCount(rootIndex()) > 0)
-        return currentIndex().isValid() ? currentIndex() : model()->index(0, 0, rootIndex());
-    return QListView::moveCursor(cursorAction, modifiers);
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                       event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (arrow && event->modifiers() == Qt::NoModifier && !selectionModel()->hasSelection() &&
+        model()->rowCount(rootIndex()) > 0) {
+        const QModelIndex first =
+            currentIndex().isValid() ? currentIndex() : model()->index(0, 0, rootIndex());
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -13,5 +13,5 @@ public:
     explicit CodeList(QWidget *parent = nullptr);
 
 protected:
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

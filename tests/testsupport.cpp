@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
+
+#include "app/mainwindow.h"
 
 #include "platform/filedialog.h"
 #include "platform/programdir.h"
@@ -88,4 +93,23 @@ QByteArray tableRecord(const QByteArray &code, const QByteArray &label, char kin
     record.append(kind);
     record.append(char(mask));
     return record;
+}
+
+void loadTable(MainWindow &window, ProgramDirFixture &dir, const QByteArray &table,
+               const QString &firmwareName)
+{
+    dir.writeAnalyzer(table);
+    dir.write(firmwareName, "firmware");
+    FileDialogSeam::queueAnswer(dir.file(firmwareName));
+    widget<QPushButton>(&window, u"load"_s)->click();
+    const QString expected = u"%1 (%2 codes)"_s.arg(firmwareName).arg(table.size() / 54);
+    QTRY_COMPARE(widget<QLabel>(&window, u"status"_s)->text(), expected);
+}
+
+void clickEntry(MainWindow &window, int row)
+{
+    auto *codes = widget<QListView>(&window, u"codes"_s);
+    const QModelIndex index = codes->model()->index(row, 0);
+    codes->scrollTo(index);
+    QTest::mouseClick(codes->viewport(), Qt::LeftButton, {}, codes->visualRect(index).center());
 }

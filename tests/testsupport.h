@@ -42,6 +42,14 @@ private:
 // One 54-byte record of the media code table, texts padded with spaces.
 QByteArray tableRecord(const QByteArray &code, const QByteArray &label, char kind, quint8 mask);
 
+// Loads a firmware through the Load command with an analyzer that publishes the given table,
+// and waits until the table has been read. The firmware file is made in the fixture's folder.
+void loadTable(MainWindow &window, ProgramDirFixture &dir, const QByteArray &table,
+               const QString &firmwareName = QStringLiteral("FW123.BIN"));
+
+// Selects entry row of the list with a mouse click, as a person does.
+void clickEntry(MainWindow &window, int row);
+
 template <typename T> T *widget(QWidget *window, const QString &name)
 {
     return window->findChild<T *>(name);
