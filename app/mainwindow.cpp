@@ -61,6 +61,8 @@ MainWindow::MainWindow(QWidget *parent)
     status->setObjectName(u"status"_s);
     status->setGeometry(statusGeometry);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A file name is shown as it is, never read as markup.
+    status->setTextFormat(Qt::PlainText);
 
     ticker = new QTimer(this);
     ticker->setObjectName(u"ticker"_s);

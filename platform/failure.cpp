@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
@@ -13,7 +15,11 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
         return;
     }
     QMessageBox box(icon, QStringLiteral("Quarnel Frontend"), text, QMessageBox::Ok, parent);
-    box.setInformativeText(reason);
+    // Paths and labels are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    if (!reason.isEmpty())
+        box.setInformativeText(u"<p>"_s + reason.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+                               u"</p>"_s);
     box.exec();
 }
 

@@ -1,9 +1,12 @@
 // The window as it stands after start-up, before any command.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +30,7 @@ private slots:
     void startUp_unreachableProgramDir_reportsAndFails();
     void disabledControls_ignoreClicksAndAccessKeys();
     void accessKeyL_opensTheLoadDialog();
+    void failureReport_isAModalBoxTitledWithTheProgram();
 
 private:
     static void showWindow(MainWindow &window)
@@ -177,6 +181,25 @@ void MainWindowTest::accessKeyL_opensTheLoadDialog()
     QTRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
     QCOMPARE(requests.first().title, u"Select File to Patch"_s);
     QCOMPARE(widget<QLabel>(&window, u"status"_s)->text(), u"Click 'Load' to select a firmware."_s);
+}
+
+void MainWindowTest::failureReport_isAModalBoxTitledWithTheProgram()
+{
+    QString title, text, reason;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        reason = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    reportFailure(nullptr, {u"Could not delete <b>fe_input.dat</b>."_s, u"Permission denied"_s});
+    QCOMPARE(title, u"Quarnel Frontend"_s);
+    QCOMPARE(text, u"Could not delete <b>fe_input.dat</b>."_s);
+    QVERIFY(reason.contains(u"Permission denied"_s));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(MainWindowTest)
