@@ -95,6 +95,13 @@ QByteArray tableRecord(const QByteArray &code, const QByteArray &label, char kin
     return record;
 }
 
+StartedWindow::StartedWindow()
+{
+    QVERIFY(window.StartUp());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
 void loadTable(MainWindow &window, ProgramDirFixture &dir, const QByteArray &table,
                const QString &firmwareName)
 {

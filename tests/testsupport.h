@@ -7,9 +7,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "app/mainwindow.h"
 #include "platform/failure.h"
-
-class MainWindow;
 
 // A program directory of the test's own: made current for the program, with the back ends
 // and files that the test puts there, and every message and file dialog answered by the test.
@@ -41,6 +40,13 @@ private:
 
 // One 54-byte record of the media code table, texts padded with spaces.
 QByteArray tableRecord(const QByteArray &code, const QByteArray &label, char kind, quint8 mask);
+
+// The window, started in a program directory of the test's own, shown and ready for input.
+struct StartedWindow {
+    StartedWindow();
+    ProgramDirFixture dir;
+    MainWindow window;
+};
 
 // Loads a firmware through the Load command with an analyzer that publishes the given table,
 // and waits until the table has been read. The firmware file is made in the fixture's folder.

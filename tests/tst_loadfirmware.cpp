@@ -29,22 +29,13 @@ class LoadFirmwareTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        dir = std::make_unique<ProgramDirFixture>();
-        window = std::make_unique<MainWindow>();
-        QVERIFY(window->StartUp());
-    }
-    void cleanup()
-    {
-        window.reset();
-        dir.reset();
-    }
+    void init() { started = std::make_unique<StartedWindow>(); }
+    void cleanup() { started.reset(); }
 
     void load_asksForAFirmware_andStartsTheAnalyzerOnIt()
     {
-        dir->writeBackend(u"analyze.sh"_s);
-        const QString firmware = dir->file(u"my firm ware $(x) `y`.bin"_s);
+        started->dir.writeBackend(u"analyze.sh"_s);
+        const QString firmware = started->dir.file(u"my firm ware $(x) `y`.bin"_s);
         FileDialogSeam::queueAnswer(firmware);
         load()->click();
 
@@ -57,26 +48,26 @@ private slots:
         QVERIFY(requests[0].initDir.isEmpty());
 
         QCOMPARE(status(), u"Waiting for media code analysis..."_s);
-        QCOMPARE(window->state().firmwarePath, QDir::toNativeSeparators(firmware));
-        QCOMPARE(window->state().firmwareName, u"my firm ware $(x) `y`.bin"_s);
+        QCOMPARE(started->window.state().firmwarePath, QDir::toNativeSeparators(firmware));
+        QCOMPARE(started->window.state().firmwareName, u"my firm ware $(x) `y`.bin"_s);
         QCOMPARE(ticker()->interval(), 100);
         QVERIFY(ticker()->isActive());
-        QTRY_COMPARE(dir->backendStarts(u"analyze.sh"_s).size(), 1);
-        QCOMPARE(dir->backendStarts(u"analyze.sh"_s).first(), QStringList{firmware});
-        QCOMPARE(QDir::current().canonicalPath(), QDir(dir->path()).canonicalPath());
+        QTRY_COMPARE(started->dir.backendStarts(u"analyze.sh"_s).size(), 1);
+        QCOMPARE(started->dir.backendStarts(u"analyze.sh"_s).first(), QStringList{firmware});
+        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
     }
 
     void nextLoad_opensInTheFirmwaresFolder()
     {
         QTemporaryDir elsewhere;
-        dir->writeBackend(u"analyze.sh"_s);
+        started->dir.writeBackend(u"analyze.sh"_s);
         FileDialogSeam::queueAnswer(elsewhere.filePath(u"fw.bin"_s));
         load()->click();
         FileDialogSeam::queueCancel();
         load()->click();
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests[1].initDir, QDir::toNativeSeparators(elsewhere.path()));
-        QCOMPARE(QDir::current().canonicalPath(), QDir(dir->path()).canonicalPath());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
     }
 
     void cancelledFirstLoad_changesNothing()
@@ -85,98 +76,98 @@ private slots:
         load()->click();
         QCOMPARE(status(), u"Click 'Load' to select a firmware."_s);
         QVERIFY(!ticker()->isActive());
-        QVERIFY(window->state().firmwarePath.isEmpty());
-        QCOMPARE(QDir::current().canonicalPath(), QDir(dir->path()).canonicalPath());
+        QVERIFY(started->window.state().firmwarePath.isEmpty());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
     }
 
     void cancelWhileWaiting_keepsWaitingForTheEarlierChoice()
     {
-        dir->writeBackend(u"analyze.sh"_s); // never writes a table
-        FileDialogSeam::queueAnswer(dir->file(u"FIRST.BIN"_s));
+        started->dir.writeBackend(u"analyze.sh"_s); // never writes a table
+        FileDialogSeam::queueAnswer(started->dir.file(u"FIRST.BIN"_s));
         load()->click();
         FileDialogSeam::queueCancel();
         load()->click();
         QVERIFY(ticker()->isActive());
         QCOMPARE(status(), u"Waiting for media code analysis..."_s);
-        dir->write(u"fe_input.dat"_s, records(2));
+        started->dir.write(u"fe_input.dat"_s, records(2));
         QTRY_COMPARE(status(), u"FIRST.BIN (2 codes)"_s);
         QVERIFY(!ticker()->isActive());
     }
 
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
     {
-        dir->writeBackend(u"analyze.sh"_s);
-        FileDialogSeam::queueAnswer(dir->file(u"A.BIN"_s));
+        started->dir.writeBackend(u"analyze.sh"_s);
+        FileDialogSeam::queueAnswer(started->dir.file(u"A.BIN"_s));
         load()->click();
         QTest::qWait(350);
         QVERIFY(ticker()->isActive());
         QCOMPARE(status(), u"Waiting for media code analysis..."_s);
         QVERIFY(load()->isEnabled());
 
-        dir->writeAnalyzer(records(1));
-        FileDialogSeam::queueAnswer(dir->file(u"B.BIN"_s));
+        started->dir.writeAnalyzer(records(1));
+        FileDialogSeam::queueAnswer(started->dir.file(u"B.BIN"_s));
         load()->click();
         QTRY_COMPARE(status(), u"B.BIN (1 codes)"_s);
     }
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
     {
-        dir->write(u"fe_input.dat"_s, records(7));
+        started->dir.write(u"fe_input.dat"_s, records(7));
         // The analyzer sees whether the stale table is still there when it starts.
-        dir->writeBackend(u"analyze.sh"_s, "[ -e fe_input.dat ] && echo stale > seen.txt\n"
-                                           "echo started >> seen.txt\n");
-        FileDialogSeam::queueAnswer(dir->file(u"FW.BIN"_s));
+        started->dir.writeBackend(u"analyze.sh"_s, "[ -e fe_input.dat ] && echo stale > seen.txt\n"
+                                                   "echo started >> seen.txt\n");
+        FileDialogSeam::queueAnswer(started->dir.file(u"FW.BIN"_s));
         load()->click();
-        QTRY_COMPARE(dir->read(u"seen.txt"_s), QByteArray("started\n"));
+        QTRY_COMPARE(started->dir.read(u"seen.txt"_s), QByteArray("started\n"));
         QTest::qWait(250);
         QCOMPARE(status(), u"Waiting for media code analysis..."_s);
     }
 
     void tablesOfFiveThreeAndNone_replaceTheList()
     {
-        loadTable(*window, *dir, records(5));
-        QCOMPARE(window->state().codeCount, 5);
+        loadTable(started->window, started->dir, records(5));
+        QCOMPARE(started->window.state().codeCount, 5);
         QVERIFY(patch()->isEnabled());
-        loadTable(*window, *dir, records(3));
+        loadTable(started->window, started->dir, records(3));
         QCOMPARE(codes()->model()->rowCount(), 3);
-        QCOMPARE(window->state().records.size(), 3);
-        QCOMPARE(window->state().speedMasks, (QList<qint16>{0, 1, 2}));
-        QCOMPARE(window->state().loadedMasks, window->state().speedMasks);
-        QCOMPARE(window->state().records[2].code, QByteArray("CODE2").leftJustified(32));
+        QCOMPARE(started->window.state().records.size(), 3);
+        QCOMPARE(started->window.state().speedMasks, (QList<qint16>{0, 1, 2}));
+        QCOMPARE(started->window.state().loadedMasks, started->window.state().speedMasks);
+        QCOMPARE(started->window.state().records[2].code, QByteArray("CODE2").leftJustified(32));
 
-        loadTable(*window, *dir, {});
+        loadTable(started->window, started->dir, {});
         QCOMPARE(status(), u"FW123.BIN (0 codes)"_s);
-        QCOMPARE(window->state().codeCount, 0);
+        QCOMPARE(started->window.state().codeCount, 0);
         QCOMPARE(codes()->model()->rowCount(), 0);
         QVERIFY(!patch()->isEnabled());
-        QVERIFY(!widget<QCheckBox>(window.get(), u"spd0"_s)->isEnabled());
-        QVERIFY(dir->messages.isEmpty());
+        QVERIFY(!widget<QCheckBox>(&started->window, u"spd0"_s)->isEnabled());
+        QVERIFY(started->dir.messages.isEmpty());
     }
 
     void listShowsEveryLabelCharacter()
     {
         const QByteArray label("L\xE9gende  \xA0       -R ", 20);
-        loadTable(*window, *dir,
+        loadTable(started->window, started->dir,
                   tableRecord("A", label, '-', 1) + tableRecord("B", QByteArray(20, ' '), '-', 1));
         QCOMPARE(codes()->model()->index(0, 0).data().toString(),
                  u"L\u00E9gende  \u00A0       -R "_s);
         QCOMPARE(codes()->model()->index(1, 0).data().toString(), QString(20, u' '));
-        QCOMPARE(window->state().records[0].label, label);
+        QCOMPARE(started->window.state().records[0].label, label);
         QVERIFY(codes()->selectionModel()->selectedRows().isEmpty());
     }
 
     void loadWhileAListIsShown_emptiesItAndDisablesPatch()
     {
-        loadTable(*window, *dir, records(2));
-        clickEntry(*window, 0);
-        dir->writeBackend(u"analyze.sh"_s);
-        FileDialogSeam::queueAnswer(dir->file(u"NEW.BIN"_s));
+        loadTable(started->window, started->dir, records(2));
+        clickEntry(started->window, 0);
+        started->dir.writeBackend(u"analyze.sh"_s);
+        FileDialogSeam::queueAnswer(started->dir.file(u"NEW.BIN"_s));
         load()->click();
         QCOMPARE(codes()->model()->rowCount(), 0);
         QVERIFY(!patch()->isEnabled());
-        QVERIFY(!widget<QCheckBox>(window.get(), u"spd2"_s)->isEnabled());
-        QCOMPARE(widget<QCheckBox>(window.get(), u"spd1"_s)->text(), u" 2x"_s);
-        QCOMPARE(window->state().codeCount, 2); // the table stays until the new one is read
+        QVERIFY(!widget<QCheckBox>(&started->window, u"spd2"_s)->isEnabled());
+        QCOMPARE(widget<QCheckBox>(&started->window, u"spd1"_s)->text(), u" 2x"_s);
+        QCOMPARE(started->window.state().codeCount, 2); // the table stays until the new one is read
     }
 
     void incompleteLastRecord_isIgnoredWithAWarning_data()
@@ -193,30 +184,30 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(int, count);
-        dir->writeAnalyzer(records(3).left(length));
-        FileDialogSeam::queueAnswer(dir->file(u"FW.BIN"_s));
+        started->dir.writeAnalyzer(records(3).left(length));
+        FileDialogSeam::queueAnswer(started->dir.file(u"FW.BIN"_s));
         load()->click();
         QTRY_COMPARE(status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(codes()->model()->rowCount(), count);
         QCOMPARE(patch()->isEnabled(), count > 0);
-        QCOMPARE(dir->messages.size(), 1);
-        QVERIFY(!dir->messages[0].isError);
-        QCOMPARE(dir->messages[0].text,
+        QCOMPARE(started->dir.messages.size(), 1);
+        QVERIFY(!started->dir.messages[0].isError);
+        QCOMPARE(started->dir.messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
                      length - count * 54));
     }
 
     void tooLargeTable_isNotRead()
     {
-        loadTable(*window, *dir, records(1));
-        dir->writeAnalyzer(QByteArray(32767 * 54, ' '));
-        FileDialogSeam::queueAnswer(dir->file(u"BIG.BIN"_s));
+        loadTable(started->window, started->dir, records(1));
+        started->dir.writeAnalyzer(QByteArray(32767 * 54, ' '));
+        FileDialogSeam::queueAnswer(started->dir.file(u"BIG.BIN"_s));
         load()->click();
         QTRY_COMPARE(status(), u"Media code table could not be read."_s);
-        QCOMPARE(dir->messages.size(), 1);
-        QVERIFY(dir->messages[0].isError);
-        QVERIFY(dir->messages[0].text.contains(u"32767"_s));
-        QVERIFY(dir->messages[0].text.contains(u"32766"_s));
+        QCOMPARE(started->dir.messages.size(), 1);
+        QVERIFY(started->dir.messages[0].isError);
+        QVERIFY(started->dir.messages[0].text.contains(u"32767"_s));
+        QVERIFY(started->dir.messages[0].text.contains(u"32766"_s));
         QCOMPARE(codes()->model()->rowCount(), 0);
         QVERIFY(!patch()->isEnabled());
         QVERIFY(load()->isEnabled());
@@ -228,14 +219,14 @@ private slots:
         const QString writeOnly = u"/sys/bus/pci/rescan"_s;
         if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
             QSKIP("no file here that cannot be opened for reading");
-        dir->writeBackend(u"analyze.sh"_s,
-                          "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
-        FileDialogSeam::queueAnswer(dir->file(u"FW.BIN"_s));
+        started->dir.writeBackend(u"analyze.sh"_s,
+                                  "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
+        FileDialogSeam::queueAnswer(started->dir.file(u"FW.BIN"_s));
         load()->click();
         QTRY_COMPARE(status(), u"Media code table could not be read."_s);
-        QCOMPARE(dir->messages.size(), 1);
-        QCOMPARE(dir->messages[0].text, u"Could not open fe_input.dat."_s);
-        QVERIFY(!dir->messages[0].reason.isEmpty());
+        QCOMPARE(started->dir.messages.size(), 1);
+        QCOMPARE(started->dir.messages[0].text, u"Could not open fe_input.dat."_s);
+        QVERIFY(!started->dir.messages[0].reason.isEmpty());
         QVERIFY(!patch()->isEnabled());
         QVERIFY(!ticker()->isActive());
     }
@@ -254,31 +245,30 @@ private slots:
         QFETCH(QString, what);
         if (tableInTheWay) {
             // A folder of that name cannot be deleted as a file, not even by root.
-            QVERIFY(QDir().mkpath(dir->file(u"fe_input.dat/keep"_s)));
-            dir->writeBackend(u"analyze.sh"_s);
+            QVERIFY(QDir().mkpath(started->dir.file(u"fe_input.dat/keep"_s)));
+            started->dir.writeBackend(u"analyze.sh"_s);
         }
-        FileDialogSeam::queueAnswer(dir->file(u"FW.BIN"_s));
+        FileDialogSeam::queueAnswer(started->dir.file(u"FW.BIN"_s));
         load()->click();
-        QCOMPARE(dir->messages.size(), 1);
-        QVERIFY(dir->messages[0].isError);
-        QCOMPARE(dir->messages[0].text, what);
-        QVERIFY(!dir->messages[0].reason.isEmpty());
+        QCOMPARE(started->dir.messages.size(), 1);
+        QVERIFY(started->dir.messages[0].isError);
+        QCOMPARE(started->dir.messages[0].text, what);
+        QVERIFY(!started->dir.messages[0].reason.isEmpty());
         QCOMPARE(status(), u"Analysis could not be started."_s);
         QVERIFY(!ticker()->isActive());
         QTest::qWait(150);
-        QVERIFY(dir->backendStarts(u"analyze.sh"_s).isEmpty());
+        QVERIFY(started->dir.backendStarts(u"analyze.sh"_s).isEmpty());
         QVERIFY(load()->isEnabled());
     }
 
 private:
-    QPushButton *load() { return widget<QPushButton>(window.get(), u"load"_s); }
-    QPushButton *patch() { return widget<QPushButton>(window.get(), u"patch"_s); }
-    QListView *codes() { return widget<QListView>(window.get(), u"codes"_s); }
-    QTimer *ticker() { return window->findChild<QTimer *>(u"ticker"_s); }
-    QString status() { return widget<QLabel>(window.get(), u"status"_s)->text(); }
+    QPushButton *load() { return widget<QPushButton>(&started->window, u"load"_s); }
+    QPushButton *patch() { return widget<QPushButton>(&started->window, u"patch"_s); }
+    QListView *codes() { return widget<QListView>(&started->window, u"codes"_s); }
+    QTimer *ticker() { return started->window.findChild<QTimer *>(u"ticker"_s); }
+    QString status() { return widget<QLabel>(&started->window, u"status"_s)->text(); }
 
-    std::unique_ptr<ProgramDirFixture> dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<StartedWindow> started;
 };
 
 QTEST_MAIN(LoadFirmwareTest)

@@ -38,33 +38,25 @@ class PatchFirmwareTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<ProgramDirFixture>();
-        window = std::make_unique<MainWindow>();
-        QVERIFY(window->StartUp());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        loadTable(*window, *dir, table, u"fw with space.bin"_s);
-        dir->writeBackend(u"quarnel.sh"_s);
+        started = std::make_unique<StartedWindow>();
+        loadTable(started->window, started->dir, table, u"fw with space.bin"_s);
+        started->dir.writeBackend(u"quarnel.sh"_s);
         FileDialogSeam::takeRequests();
     }
-    void cleanup()
-    {
-        window.reset();
-        dir.reset();
-    }
+    void cleanup() { started.reset(); }
 
     void patch_writesTheEditsAndStartsThePatcher()
     {
-        dir->write(u"config.pl"_s, QByteArray(4096, '#')); // an old, longer file
-        clickEntry(*window, 2);
+        started->dir.write(u"config.pl"_s, QByteArray(4096, '#')); // an old, longer file
+        clickEntry(started->window, 2);
         box(3)->click(); // PLUS_C: 3 -> 10, a plus-format code has no 1x
-        clickEntry(*window, 1);
+        clickEntry(started->window, 1);
         box(0)->click(); // DASH_B: 5 -> 4
-        clickEntry(*window, 0);
+        clickEntry(started->window, 0);
         box(2)->click();
         box(2)->click(); // PLUS_A changed and set back: no entry
 
-        const QString output = dir->file(u"out dir $(x) `y`/patched.bin"_s);
+        const QString output = started->dir.file(u"out dir $(x) `y`/patched.bin"_s);
         FileDialogSeam::queueAnswer(output);
         patch()->click();
 
@@ -74,110 +66,112 @@ private slots:
         QCOMPARE(requests[0].title, u"Select Output File"_s);
         QCOMPARE(requests[0].flags, 6);
         QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        QCOMPARE(requests[0].initDir, QDir::toNativeSeparators(QDir(dir->path()).path()));
+        QCOMPARE(requests[0].initDir, QDir::toNativeSeparators(QDir(started->dir.path()).path()));
 
         // One list per family, in the order of first appearance, edits in table order.
-        QCOMPARE(dir->read(u"config.pl"_s),
+        QCOMPARE(started->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", "[ PLUS_C, 10 ],", ");", "@DASHR_PATCHES = (",
                                "[ DASH_B, 4 ],", ");", "1;"}));
-        QTRY_COMPARE(dir->backendStarts(u"quarnel.sh"_s).size(), 1);
-        QCOMPARE(dir->backendStarts(u"quarnel.sh"_s).first(),
-                 (QStringList{dir->file(u"fw with space.bin"_s), output}));
+        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QCOMPARE(started->dir.backendStarts(u"quarnel.sh"_s).first(),
+                 (QStringList{started->dir.file(u"fw with space.bin"_s), output}));
         QCOMPARE(status(), u"fw with space.bin (4 codes)"_s);
-        QCOMPARE(QDir::current().canonicalPath(), QDir(dir->path()).canonicalPath());
-        QVERIFY(dir->messages.isEmpty());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
+        QVERIFY(started->dir.messages.isEmpty());
     }
 
     void cancelledPatch_touchesNothing()
     {
-        dir->write(u"config.pl"_s, "old");
-        clickEntry(*window, 0);
+        started->dir.write(u"config.pl"_s, "old");
+        clickEntry(started->window, 0);
         box(4)->click();
         QDir::setCurrent(QDir::tempPath()); // as a dialog may leave it
         FileDialogSeam::queueCancel();
         patch()->click();
-        QCOMPARE(dir->read(u"config.pl"_s), QByteArray("old"));
+        QCOMPARE(started->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(dir->backendStarts(u"quarnel.sh"_s).isEmpty());
-        QCOMPARE(QDir::current().canonicalPath(), QDir(dir->path()).canonicalPath());
+        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
         QCOMPARE(status(), u"fw with space.bin (4 codes)"_s);
     }
 
     void noEdits_writeEmptyLists_andPatchTwiceStartsTwoPatchers()
     {
-        const QString firmware = dir->file(u"fw with space.bin"_s);
+        const QString firmware = started->dir.file(u"fw with space.bin"_s);
         FileDialogSeam::queueAnswer(firmware); // the firmware itself as the output
         patch()->click();
         FileDialogSeam::queueAnswer(firmware);
         patch()->click();
-        QCOMPARE(dir->read(u"config.pl"_s),
+        QCOMPARE(started->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");", "1;"}));
-        QTRY_COMPARE(dir->backendStarts(u"quarnel.sh"_s).size(), 2);
-        QCOMPARE(dir->backendStarts(u"quarnel.sh"_s).at(1), (QStringList{firmware, firmware}));
+        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 2);
+        QCOMPARE(started->dir.backendStarts(u"quarnel.sh"_s).at(1),
+                 (QStringList{firmware, firmware}));
     }
 
     void controlByteInAChangedCode_writesAndStartsNothing()
     {
-        dir->writeAnalyzer(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
-        FileDialogSeam::queueAnswer(dir->file(u"FW2.BIN"_s));
+        started->dir.writeAnalyzer(table +
+                                   tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
+        FileDialogSeam::queueAnswer(started->dir.file(u"FW2.BIN"_s));
         load()->click();
         QTRY_COMPARE(status(), u"FW2.BIN (5 codes)"_s);
-        dir->write(u"config.pl"_s, "old");
-        clickEntry(*window, 4);
+        started->dir.write(u"config.pl"_s, "old");
+        clickEntry(started->window, 4);
         box(1)->click();
-        FileDialogSeam::queueAnswer(dir->file(u"out.bin"_s));
+        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
         patch()->click();
-        QCOMPARE(dir->messages.size(), 1);
-        QVERIFY(dir->messages[0].isError);
-        QVERIFY(dir->messages[0].reason.contains(u"Broken label"_s));
-        QCOMPARE(dir->read(u"config.pl"_s), QByteArray("old"));
+        QCOMPARE(started->dir.messages.size(), 1);
+        QVERIFY(started->dir.messages[0].isError);
+        QVERIFY(started->dir.messages[0].reason.contains(u"Broken label"_s));
+        QCOMPARE(started->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(dir->backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
     }
 
     void configCannotBeWritten_keepsTheEdits_andPatchWorksOnceTheCauseIsGone()
     {
-        clickEntry(*window, 0);
+        clickEntry(started->window, 0);
         box(4)->click(); // PLUS_A: 6 -> 22
         // A folder in the way cannot be replaced by the file, not even by root.
-        QVERIFY(QDir().mkpath(dir->file(u"config.pl/keep"_s)));
-        FileDialogSeam::queueAnswer(dir->file(u"out.bin"_s));
+        QVERIFY(QDir().mkpath(started->dir.file(u"config.pl/keep"_s)));
+        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
         patch()->click();
-        QCOMPARE(dir->messages.size(), 1);
-        QCOMPARE(dir->messages[0].text, u"Could not write config.pl."_s);
-        QVERIFY(!dir->messages[0].reason.isEmpty());
-        QVERIFY(QFileInfo(dir->file(u"config.pl"_s)).isDir());
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).filter(u"config.pl"_s), QStringList());
+        QCOMPARE(started->dir.messages.size(), 1);
+        QCOMPARE(started->dir.messages[0].text, u"Could not write config.pl."_s);
+        QVERIFY(!started->dir.messages[0].reason.isEmpty());
+        QVERIFY(QFileInfo(started->dir.file(u"config.pl"_s)).isDir());
+        QCOMPARE(QDir(started->dir.path()).entryList(QDir::Files).filter(u"config.pl"_s),
+                 QStringList());
         QTest::qWait(150);
-        QVERIFY(dir->backendStarts(u"quarnel.sh"_s).isEmpty());
-        QCOMPARE(window->state().speedMasks.at(0), qint16(22));
+        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QCOMPARE(started->window.state().speedMasks.at(0), qint16(22));
 
-        QVERIFY(QDir(dir->file(u"config.pl"_s)).removeRecursively());
-        FileDialogSeam::queueAnswer(dir->file(u"out.bin"_s));
+        QVERIFY(QDir(started->dir.file(u"config.pl"_s)).removeRecursively());
+        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
         patch()->click();
-        QVERIFY(dir->read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
-        QTRY_COMPARE(dir->backendStarts(u"quarnel.sh"_s).size(), 1);
+        QVERIFY(started->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
+        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
     }
 
     void missingPatcher_isReportedAfterConfigIsWritten()
     {
-        QVERIFY(QFile::remove(dir->file(u"quarnel.sh"_s)));
-        FileDialogSeam::queueAnswer(dir->file(u"out.bin"_s));
+        QVERIFY(QFile::remove(started->dir.file(u"quarnel.sh"_s)));
+        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
         patch()->click();
-        QCOMPARE(dir->messages.size(), 1);
-        QCOMPARE(dir->messages[0].text, u"Could not start quarnel.sh."_s);
-        QVERIFY(dir->read(u"config.pl"_s).endsWith("1;\r\n"));
+        QCOMPARE(started->dir.messages.size(), 1);
+        QCOMPARE(started->dir.messages[0].text, u"Could not start quarnel.sh."_s);
+        QVERIFY(started->dir.read(u"config.pl"_s).endsWith("1;\r\n"));
         QVERIFY(patch()->isEnabled());
     }
 
 private:
-    QPushButton *load() { return widget<QPushButton>(window.get(), u"load"_s); }
-    QPushButton *patch() { return widget<QPushButton>(window.get(), u"patch"_s); }
-    QCheckBox *box(int i) { return widget<QCheckBox>(window.get(), u"spd%1"_s.arg(i)); }
-    QString status() { return widget<QLabel>(window.get(), u"status"_s)->text(); }
+    QPushButton *load() { return widget<QPushButton>(&started->window, u"load"_s); }
+    QPushButton *patch() { return widget<QPushButton>(&started->window, u"patch"_s); }
+    QCheckBox *box(int i) { return widget<QCheckBox>(&started->window, u"spd%1"_s.arg(i)); }
+    QString status() { return widget<QLabel>(&started->window, u"status"_s)->text(); }
 
-    std::unique_ptr<ProgramDirFixture> dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<StartedWindow> started;
 };
 
 QTEST_MAIN(PatchFirmwareTest)

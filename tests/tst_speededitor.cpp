@@ -36,18 +36,10 @@ class SpeedEditorTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<ProgramDirFixture>();
-        window = std::make_unique<MainWindow>();
-        QVERIFY(window->StartUp());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        loadTable(*window, *dir, table);
+        started = std::make_unique<StartedWindow>();
+        loadTable(started->window, started->dir, table);
     }
-    void cleanup()
-    {
-        window.reset();
-        dir.reset();
-    }
+    void cleanup() { started.reset(); }
 
     void selection_showsTheMask_data()
     {
@@ -65,21 +57,21 @@ private slots:
         QFETCH(QString, enabled);
         QFETCH(QString, checked);
         QFETCH(QString, secondCaption);
-        QCOMPARE(boxes(*window, &QCheckBox::isEnabled), u"00000"_s); // nothing selected yet
-        clickEntry(*window, row);
-        QCOMPARE(boxes(*window, &QCheckBox::isEnabled), enabled);
-        QCOMPARE(boxes(*window, &QCheckBox::isChecked), checked);
-        QCOMPARE(box(*window, 1)->text(), secondCaption);
-        QVERIFY(window->state().editReady);
+        QCOMPARE(boxes(started->window, &QCheckBox::isEnabled), u"00000"_s); // nothing selected yet
+        clickEntry(started->window, row);
+        QCOMPARE(boxes(started->window, &QCheckBox::isEnabled), enabled);
+        QCOMPARE(boxes(started->window, &QCheckBox::isChecked), checked);
+        QCOMPARE(box(started->window, 1)->text(), secondCaption);
+        QVERIFY(started->window.state().editReady);
     }
 
     void ordinaryAfterPlus_offers1xAgain()
     {
-        clickEntry(*window, 1);
-        clickEntry(*window, 0);
-        QVERIFY(box(*window, 0)->isEnabled());
-        QVERIFY(box(*window, 0)->isChecked());
-        QCOMPARE(box(*window, 1)->text(), u" 2x"_s);
+        clickEntry(started->window, 1);
+        clickEntry(started->window, 0);
+        QVERIFY(box(started->window, 0)->isEnabled());
+        QVERIFY(box(started->window, 0)->isChecked());
+        QCOMPARE(box(started->window, 1)->text(), u" 2x"_s);
     }
 
     void clicks_storeTheMaskOfAllFiveBoxes_data()
@@ -97,52 +89,51 @@ private slots:
         QFETCH(int, row);
         QFETCH(QList<int>, clicks);
         QFETCH(qint16, stored);
-        clickEntry(*window, row);
+        clickEntry(started->window, row);
         for (const int i : clicks)
-            box(*window, i)->click();
-        QCOMPARE(window->state().speedMasks.at(row), stored);
-        QCOMPARE(window->state().loadedMasks, (QList<qint16>{21, 3, 229, 1}));
+            box(started->window, i)->click();
+        QCOMPARE(started->window.state().speedMasks.at(row), stored);
+        QCOMPARE(started->window.state().loadedMasks, (QList<qint16>{21, 3, 229, 1}));
         // Leaving the entry and coming back shows what was stored.
-        clickEntry(*window, (row + 1) % 4);
-        clickEntry(*window, row);
-        QCOMPARE(window->state().speedMasks.at(row), stored);
+        clickEntry(started->window, (row + 1) % 4);
+        clickEntry(started->window, row);
+        QCOMPARE(started->window.state().speedMasks.at(row), stored);
     }
 
     void movingTheSelection_neverChangesAMask()
     {
         for (const int row : {0, 1, 2, 3, 1, 2})
-            clickEntry(*window, row);
-        QCOMPARE(window->state().speedMasks, window->state().loadedMasks);
+            clickEntry(started->window, row);
+        QCOMPARE(started->window.state().speedMasks, started->window.state().loadedMasks);
     }
 
     void plus1xBit_isKeptUntilAnEdit()
     {
-        clickEntry(*window, 1);
-        QCOMPARE(window->state().speedMasks.at(1), qint16(3));
-        QVERIFY(!box(*window, 0)->isChecked());
+        clickEntry(started->window, 1);
+        QCOMPARE(started->window.state().speedMasks.at(1), qint16(3));
+        QVERIFY(!box(started->window, 0)->isChecked());
     }
 
     void keyboard_firstDownSelectsTheFirstEntry()
     {
-        auto *codes = widget<QListView>(window.get(), u"codes"_s);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *codes = widget<QListView>(&started->window, u"codes"_s);
+        started->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started->window));
         // Coming back to a filled list gives its first entry the focus rectangle.
-        widget<QWidget>(window.get(), u"load"_s)->setFocus(Qt::TabFocusReason);
+        widget<QWidget>(&started->window, u"load"_s)->setFocus(Qt::TabFocusReason);
         codes->setFocus(Qt::BacktabFocusReason);
         QCOMPARE(codes->currentIndex().row(), 0);
         QTRY_VERIFY(codes->hasFocus());
         QTest::keyClick(codes, Qt::Key_Down);
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 0);
-        QCOMPARE(boxes(*window, &QCheckBox::isChecked), u"10101"_s);
+        QCOMPARE(boxes(started->window, &QCheckBox::isChecked), u"10101"_s);
         QTest::keyClick(codes, Qt::Key_Down);
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 1);
-        QCOMPARE(box(*window, 1)->text(), u" 2.4x"_s);
+        QCOMPARE(box(started->window, 1)->text(), u" 2.4x"_s);
     }
 
 private:
-    std::unique_ptr<ProgramDirFixture> dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<StartedWindow> started;
 };
 
 QTEST_MAIN(SpeedEditorTest)

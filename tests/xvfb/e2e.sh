@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# End-to-end tests: the real executable, copied into a program folder of its own with the
+# test back ends of fixture/, on a private Xvfb display, driven with xdotool.
+#
+# Usage: e2e.sh CASE EXECUTABLE SHOT_DIR
+#   window    the window comes up titled, sized and in its start state, in its own folder
+#   road      Load, select and edit codes by mouse and keyboard, Patch, then Patch without a
+#             patcher: a message box, and the program goes on
+#   terminal  with a terminal emulator on PATH the back ends run inside it
+#   refocus   the first Down arrow selects the first entry also after the window got the
+#             focus back once the list was filled
+# Exits 77 (skipped) when a tool it needs is missing.
+set -euo pipefail
+
+case_name=${1:?case}
+executable=${2:?executable}
+XS_SHOTS=${3:?screenshot folder}
+here=$(cd "$(dirname "$0")" && pwd)
+XS_NAME="e2e $case_name"
+# shellcheck source=xsession.sh
+. "$here/xsession.sh"
+
+missing=$(xs_missing_tools)
+if [ -n "$missing" ]; then
+    echo "skipped: not installed: $missing"
+    exit 77
+fi
+
+XS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-e2e.XXXXXX")
+rm -rf "$XS_SHOTS"
+xs_begin
+trap 'report_failure $?' EXIT
+
+# On a failure the program's output tells most; on success the temporary folder goes.
+report_failure() {
+    local status=$1
+    xs_cleanup
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- program output ---" >&2
+        cat "$XS_WORK/program.log" >&2 2>/dev/null || :
+        echo "--- files kept in $XS_WORK; screenshots in $XS_SHOTS" >&2
+    else
+        rm -rf "$XS_WORK"
+    fi
+}
+
+# Spaces in every path the program hands on: quoting faults show up at once.
+program="$XS_WORK/program dir"
+firmware="$XS_WORK/firmware files/my firmware.bin"
+outdir="$XS_WORK/output files"
+mkdir -p "$program" "${firmware%/*}" "$outdir" "$XS_WORK/elsewhere"
+cp "$executable" "$program/quarnel-frontend"
+cp "$here/fixture/analyze.sh" "$here/fixture/quarnel.sh" "$program/"
+printf 'firmware bytes\n' >"$firmware"
+xs_tool_dir "$XS_WORK/bin" mv cp sleep
+
+start() {
+    xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
+        "$XS_WORK/program.log"
+    main=$(xs_wait_window "$XS_TITLE")
+}
+
+# Load: the Open dialog takes the firmware path; the analyzer is held until release.
+load() {
+    xs_keys "$main" alt+l
+    xs_dialog_answer "$main" 'Select File to Patch' "$firmware"
+    xs_wait_file "$program/analyze.args" 'the analyzer'
+    xs_args_are "$program/analyze.args" "$firmware" ||
+        xs_die "the analyzer received $(xs_show_args "$program/analyze.args")"
+}
+
+release_table() {
+    touch "$program/release-table"
+}
+
+patch() {
+    rm -f "$program/quarnel.args"
+    xs_keys "$main" alt+p
+    xs_dialog_answer "$main" 'Select Output File' "$1"
+}
+
+idle='list=empty sel=none boxes=----- cap=2x'
+
+case $case_name in
+window)
+    start
+    [ "$(xdotool getwindowname "$main")" = "$XS_TITLE" ] ||
+        xs_die "the window is titled \"$(xdotool getwindowname "$main")\""
+    xdotool getwindowgeometry "$main" | grep -q 'Geometry: 280x281$' ||
+        xs_die "the window is not 280x281: $(xdotool getwindowgeometry "$main")"
+    xs_expect "$main" "$idle patch=off" start
+    [ "$(readlink "/proc/$XS_PROGRAM_PID/cwd")" = "$program" ] ||
+        xs_die "the working directory is $(readlink "/proc/$XS_PROGRAM_PID/cwd"), not the program folder"
+    ;;
+
+road)
+    # A table left by an earlier analysis must not be read for the new firmware.
+    printf '%-32s%-20s-\037' STALE_CODE 'Stale Disc        -R' >"$program/fe_input.dat"
+    start
+    xs_expect "$main" "$idle patch=off" start
+    status_at_start=$XS_STATUS
+    load
+    [ ! -e "$program/stale-table-was-left" ] || xs_die "the old fe_input.dat was not deleted"
+    # Focus now, while the list is empty, as a desktop would when the dialog closes.
+    xs_focus "$main"
+    xs_expect "$main" "$idle patch=off" waiting "$status_at_start"
+    release_table
+    xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded "$XS_STATUS"
+
+    # row: code, loaded mask -> edit
+    #   0 E2E_PLUS_A   6 (2.4x 4x)       tick 8x       -> 22
+    #   1 E2E_DASHR_A 31 (1x..8x)        untick 8x     -> 15
+    #   2 E2E_DASHR_B  3 (1x 2x)         tick and untick 4x: unchanged, not written
+    #   3 E2E_RW_A     3 (1x 2x)         tick 4x       -> 7
+    #   4 E2E_PLUS_B  30                 untouched
+    xs_keys "$main" Down
+    xs_expect "$main" 'list=text sel=0 boxes=-xxoo cap=2.4x patch=on' key-first-entry
+    xs_click_box "$main" 4
+    xs_expect "$main" '*sel=0 boxes=-xxox cap=2.4x*' tick-8x
+    xs_click_row "$main" 1
+    xs_expect "$main" '*sel=1 boxes=xxxxx cap=2x*' click-entry-1
+    xs_keys "$main" Down
+    xs_expect "$main" '*sel=2 boxes=xxooo cap=2x*' key-entry-2
+    xs_click_box "$main" 2
+    xs_expect "$main" '*sel=2 boxes=xxxoo*' tick-4x
+    xs_click_box "$main" 2
+    xs_expect "$main" '*sel=2 boxes=xxooo*' untick-4x
+    xs_click_row "$main" 3
+    xs_expect "$main" '*sel=3 boxes=xxooo cap=2x*' click-entry-3
+    xs_click_box "$main" 2
+    xs_expect "$main" '*sel=3 boxes=xxxoo*' tick-4x
+    xs_click_row "$main" 1
+    xs_expect "$main" '*sel=1 boxes=xxxxx*' click-entry-1
+    xs_click_box "$main" 4
+    xs_expect "$main" '*sel=1 boxes=xxxxo*' untick-8x
+    # Back on an edited entry the boxes show the edit, not the loaded mask.
+    xs_click_row "$main" 0
+    xs_expect "$main" 'list=text sel=0 boxes=-xxox cap=2.4x patch=on' click-entry-0
+
+    output="$outdir/patched firmware.bin"
+    patch "$output"
+    xs_wait_file "$program/quarnel.args" 'the patcher'
+    xs_args_are "$program/quarnel.args" "$firmware" "$output" ||
+        xs_die "the patcher received $(xs_show_args "$program/quarnel.args")"
+    expected="$XS_WORK/expected-config.pl"
+    printf '%s\r\n' \
+        '# This configuration file was automatically generated by the Quarnel Frontend.' \
+        '$ENABLE_PLUS_FORMAT_HACKING = 1;' \
+        '$ENABLE_DASH_FORMAT_HACKING = 1;' \
+        '@PLUS_PATCHES = (' '[ E2E_PLUS_A, 22 ],' ');' \
+        '@DASHR_PATCHES = (' '[ E2E_DASHR_A, 15 ],' ');' \
+        '@DASHRW_PATCHES = (' '[ E2E_RW_A, 7 ],' ');' \
+        '1;' >"$expected"
+    [ -e "$program/config.pl.seen" ] || xs_die "there was no config.pl when the patcher started"
+    cmp -s "$program/config.pl.seen" "$expected" || {
+        diff <(od -c "$expected") <(od -c "$program/config.pl.seen") >&2 || :
+        xs_die "config.pl differs from the edits made (diff of od -c above)"
+    }
+    xs_shot patched
+
+    # Without a patcher: a message box over the window, then the program goes on.
+    rm "$program/quarnel.sh"
+    patch "$outdir/second output.bin"
+    box=$(xs_wait_window "$XS_TITLE" "$main")
+    xs_shot message-box
+    xs_keys "$box" Return
+    xs_wait_window_gone "$box" "$XS_TITLE"
+    xs_program_alive || xs_die "the program ended after the message box"
+    xs_windows "$XS_TITLE" | grep -qx "$main" || xs_die "the main window is gone"
+    xs_expect "$main" 'list=text sel=0 boxes=-xxox cap=2.4x patch=on' after-message-box
+    # Still answering: Patch opens its dialog again.
+    xs_keys "$main" alt+p
+    dialog=$(xs_wait_window 'Select Output File' "$main")
+    xs_keys "$dialog" Escape
+    xs_wait_window_gone "$dialog" 'Select Output File'
+    xs_program_alive || xs_die "the program ended after the dialog was cancelled"
+    ;;
+
+terminal)
+    # Stand-ins that run the command they get, as a terminal would, and record it.
+    printf '#!/bin/sh\nprintf "%%s\\0" "$@" >terminal-xdg.args\nexec "$@"\n' \
+        >"$XS_WORK/bin/xdg-terminal-exec"
+    printf '#!/bin/sh\nprintf "%%s\\0" "$@" >terminal-x.args\n[ "$1" = -e ] || exit 1\nshift\nexec "$@"\n' \
+        >"$XS_WORK/bin/x-terminal-emulator"
+    chmod +x "$XS_WORK/bin/xdg-terminal-exec" "$XS_WORK/bin/x-terminal-emulator"
+    release_table
+    start
+    # Both on PATH: xdg-terminal-exec is preferred.
+    load
+    xs_args_are "$program/terminal-xdg.args" /bin/sh "$program/analyze.sh" "$firmware" ||
+        xs_die "xdg-terminal-exec received $(xs_show_args "$program/terminal-xdg.args")"
+    [ ! -e "$program/terminal-x.args" ] || xs_die "x-terminal-emulator ran although xdg-terminal-exec is there"
+    xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    # Only x-terminal-emulator left: it gets the command after -e.
+    rm "$XS_WORK/bin/xdg-terminal-exec"
+    output="$outdir/patched firmware.bin"
+    patch "$output"
+    xs_wait_file "$program/quarnel.args" 'the patcher'
+    xs_args_are "$program/terminal-x.args" -e /bin/sh "$program/quarnel.sh" "$firmware" "$output" ||
+        xs_die "x-terminal-emulator received $(xs_show_args "$program/terminal-x.args")"
+    xs_args_are "$program/quarnel.args" "$firmware" "$output" ||
+        xs_die "the patcher received $(xs_show_args "$program/quarnel.args")"
+    xs_shot patched
+    ;;
+
+refocus)
+    release_table
+    start
+    load
+    xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    # The focus comes back only now, as after a look at the analyzer's terminal.
+    xs_keys "$main" Down
+    xs_expect "$main" 'list=text sel=0 boxes=-xxoo cap=2.4x patch=on' key-first-entry
+    ;;
+
+*)
+    xs_die "unknown case $case_name"
+    ;;
+esac
+
+xs_program_alive || xs_die "the program ended"
+xs_say "passed; screenshots in $XS_SHOTS"

@@ -1,0 +1,338 @@
+# Driving quarnel-frontend on a private Xvfb display with xdotool, and reading the window's
+# state back from screenshots. Sourced by the end-to-end tests and by scripts/demo-road.sh.
+#
+# Without a window manager every top-level window sits at 0,0 and nothing hands out the
+# keyboard focus, so the callers focus a window before they type into it.
+#
+# Globals: XS_WORK (a private folder for logs and the program's home), XS_SHOTS (where
+# screenshots go), XS_NAME (prefix of messages). Set XS_WORK and XS_SHOTS before xs_begin.
+
+XS_NAME=${XS_NAME:-xsession}
+XS_TITLE='Quarnel Frontend'
+XS_XVFB_PID=
+XS_PROGRAM_PID=
+XS_SHOT_COUNT=0
+XS_STATE=
+XS_ROW_HEIGHT=0
+
+# Window-relative layout of the controls the checks and clicks look at.
+XS_LIST_TOP=9        # first pixel row inside the list's frame
+XS_LIST_BOTTOM=250   # last one
+XS_BOX_TOP=8         # speed box i spans y XS_BOX_TOP + XS_BOX_STEP*i, 13 pixels high
+XS_BOX_STEP=17
+
+xs_die() {
+    printf '%s: FAILED: %s\n' "$XS_NAME" "$*" >&2
+    exit 1
+}
+
+xs_say() {
+    printf '%s: %s\n' "$XS_NAME" "$*"
+}
+
+# Prints the tools this needs that are not installed.
+xs_missing_tools() {
+    local tool
+    for tool in Xvfb xdotool xwd convert "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || printf '%s ' "$tool"
+    done
+}
+
+xs_now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    printf '%s' "$((t / 1000))"
+}
+
+# xs_poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
+xs_poll() {
+    local deadline=$(($(xs_now_ms) + $1 * 1000))
+    shift
+    while ! "$@"; do
+        [ "$(xs_now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+xs_cleanup() {
+    if [ -n "$XS_PROGRAM_PID" ] && kill -0 "$XS_PROGRAM_PID" 2>/dev/null; then
+        kill "$XS_PROGRAM_PID" 2>/dev/null || :
+        wait "$XS_PROGRAM_PID" 2>/dev/null || :
+    fi
+    if [ -n "$XS_XVFB_PID" ]; then
+        kill "$XS_XVFB_PID" 2>/dev/null || :
+        wait "$XS_XVFB_PID" 2>/dev/null || :
+    fi
+    XS_PROGRAM_PID=
+    XS_XVFB_PID=
+}
+
+# Starts Xvfb on a display number it picks itself, so that runs side by side never collide.
+xs_begin() {
+    mkdir -p "$XS_WORK" "$XS_SHOTS" || xs_die "cannot create $XS_WORK or $XS_SHOTS"
+    trap xs_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+    local number="$XS_WORK/xvfb.display"
+    : >"$number"
+    # 640x480 holds the file dialog whole.
+    Xvfb -displayfd 9 -screen 0 640x480x24 -nolisten tcp -noreset \
+        9>"$number" >"$XS_WORK/xvfb.log" 2>&1 &
+    XS_XVFB_PID=$!
+    xs_poll 10 test -s "$number" ||
+        xs_die "Xvfb did not start: $(tail -n 5 "$XS_WORK/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$number")"
+}
+
+# xs_tool_dir DIR TOOL...: a PATH for the program that holds only these tools. In particular
+# no terminal emulator is on it, so the back ends run without a terminal and their output
+# lands in the program's log.
+xs_tool_dir() {
+    local dir=$1 tool found
+    shift
+    mkdir -p "$dir"
+    for tool in "$@"; do
+        found=$(command -v "$tool") || xs_die "the back ends need $tool, which is not installed"
+        ln -sf "$found" "$dir/$tool"
+    done
+}
+
+# xs_start_program EXECUTABLE CWD PATH LOG: starts the program with a clean environment:
+# its own home and settings (the file dialog remembers folders there), the X platform, no
+# desktop's platform theme (so the file dialogs are Qt's own) and the given PATH.
+xs_start_program() {
+    local executable=$1 cwd=$2 path=$3 log=$4
+    mkdir -p "$XS_WORK/home" "$XS_WORK/runtime"
+    chmod 700 "$XS_WORK/runtime"
+    local keep=() name
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+    done
+    (cd "$cwd" && exec env -i "${keep[@]}" DISPLAY="$DISPLAY" PATH="$path" \
+        HOME="$XS_WORK/home" XDG_CONFIG_HOME="$XS_WORK/home/config" \
+        XDG_CACHE_HOME="$XS_WORK/home/cache" XDG_RUNTIME_DIR="$XS_WORK/runtime" \
+        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$executable" >"$log" 2>&1) &
+    XS_PROGRAM_PID=$!
+}
+
+xs_program_alive() {
+    kill -0 "$XS_PROGRAM_PID" 2>/dev/null
+}
+
+# Visible top-level windows titled exactly TITLE (Qt's hidden leader window shares the title).
+xs_windows() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+}
+
+# Popups (the file name completion's list) carry the program's name as their title too.
+xs_find_window_() {
+    local id
+    for id in $(xs_windows "$1"); do
+        [ "$id" = "${2:-}" ] && continue
+        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && continue
+        XS_FOUND=$id
+        return 0
+    done
+    return 1
+}
+
+# xs_wait_window TITLE [BESIDES]: waits for a visible window titled TITLE that is not the
+# window BESIDES, and prints its id.
+xs_wait_window() {
+    XS_FOUND=
+    xs_poll 10 xs_find_window_ "$1" "${2:-}" || {
+        xs_program_alive || xs_die "the program ended while waiting for a window \"$1\""
+        xs_die "no window \"$1\" appeared"
+    }
+    xs_poll 5 xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
+    printf '%s' "$XS_FOUND"
+}
+
+# A window not painted yet shows black; painted controls never hold a black run that long.
+xs_painted_() {
+    xwd -silent -id "$1" 2>/dev/null | convert xwd:- -colorspace gray -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ()]+' '
+            NR == 1 { next }
+            $2 != row { row = $2; run = 0 }
+            { run = $3 == 0 ? run + 1 : 0; if (run >= 40) unpainted = 1 }
+            END { exit NR < 2 || unpainted }'
+}
+
+xs_window_gone_() {
+    ! xs_windows "$2" | grep -qx "$1"
+}
+
+# xs_wait_window_gone ID TITLE
+xs_wait_window_gone() {
+    xs_poll 10 xs_window_gone_ "$1" "$2" || xs_die "the window \"$2\" did not close"
+}
+
+xs_focus() {
+    timeout 5 xdotool windowfocus --sync "$1" || xs_die "could not focus window $1"
+}
+
+# xs_keys WINDOW KEY...: focuses WINDOW, then presses the keys one after another.
+xs_keys() {
+    local window=$1
+    shift
+    xs_focus "$window"
+    xdotool key --clearmodifiers "$@"
+}
+
+# xs_type WINDOW TEXT: types TEXT into the focused control of WINDOW.
+xs_type() {
+    xs_focus "$1"
+    xdotool type --clearmodifiers --delay 4 -- "$2"
+}
+
+# xs_click WINDOW X Y: a left click at a point of the window.
+xs_click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# xs_click_row WINDOW ROW: clicks list entry ROW (0 = top); the row height comes from the
+# last selection seen, as it depends on the monospaced font found.
+xs_click_row() {
+    [ "$XS_ROW_HEIGHT" -gt 0 ] || xs_die "the list's row height is not known yet"
+    xs_click "$1" 60 $((XS_LIST_TOP + $2 * XS_ROW_HEIGHT + XS_ROW_HEIGHT / 2))
+}
+
+# xs_click_box WINDOW INDEX: clicks speed box INDEX (0 = 1x ... 4 = 8x) on its indicator.
+xs_click_box() {
+    xs_click "$1" 214 $((XS_BOX_TOP + XS_BOX_STEP * $2 + 6))
+}
+
+# xs_shot NAME: a screenshot of the whole display into XS_SHOTS, numbered in order.
+# Under Xvfb a window shown after the first ones can stay black in an image of the root
+# window although it is painted, so each shown window is laid on from an image of its own,
+# the lowest first.
+xs_shot() {
+    XS_SHOT_COUNT=$((XS_SHOT_COUNT + 1))
+    XS_LAST_SHOT=$(printf '%s/%02d-%s.png' "$XS_SHOTS" "$XS_SHOT_COUNT" "$1")
+    local parts="$XS_WORK/shot-parts" layers=() id info x y
+    rm -rf "$parts" && mkdir -p "$parts"
+    xwd -root -silent >"$parts/root.xwd" || xs_die "could not take a screenshot"
+    # xwininfo names the children topmost first.
+    for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }' | tac); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        case $info in *'Map State: IsViewable'*) ;; *) continue ;; esac
+        x=$(printf '%s\n' "$info" | awk '/Absolute upper-left X/ { print $NF }')
+        y=$(printf '%s\n' "$info" | awk '/Absolute upper-left Y/ { print $NF }')
+        xwd -silent -id "$id" >"$parts/$id.xwd" 2>/dev/null || continue
+        layers+=("xwd:$parts/$id.xwd" -geometry "+$x+$y" -composite)
+    done
+    convert "xwd:$parts/root.xwd" "${layers[@]}" "$XS_LAST_SHOT" ||
+        xs_die "could not take a screenshot"
+}
+
+# xs_read_state WINDOW: reads the main window's state from its pixels into XS_STATE, as
+#   list=empty|text sel=none|ROW boxes=BBBBB cap=2x|2.4x patch=on|off
+# with one letter a speed box: x ticked, o unticked, - disabled, # disabled and ticked.
+# "text" means the list shows entries; ROW is the highlighted entry. XS_STATUS gets a
+# checksum of the status line.
+xs_read_state() {
+    local line
+    line=$(xwd -silent -id "$1" 2>/dev/null | convert xwd:- -colorspace gray -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ()]+' -v top="$XS_LIST_TOP" -v bottom="$XS_LIST_BOTTOM" \
+            -v boxTop="$XS_BOX_TOP" -v boxStep="$XS_BOX_STEP" '
+        NR > 1 { g[$1, $2] = $3 }
+        function inkRight(i,   x, y, y0, right) {
+            y0 = boxTop + boxStep * i
+            right = 0
+            for (y = y0; y <= y0 + 12; y++)
+                for (x = 224; x <= 271; x++)
+                    if (g[x, y] < 140 && x > right) right = x
+            return right
+        }
+        END {
+            if (NR < 2) { print "unreadable"; exit }
+            # The selection is a band of highlight colour right of the labels.
+            first = -1; last = -1
+            for (y = top; y <= bottom; y++)
+                if (g[180, y] < 160) { if (first < 0) first = y; last = y }
+            list = "empty"
+            for (y = top; y <= bottom && list == "empty"; y++) {
+                if (first >= 0 && y >= first && y <= last) continue
+                for (x = 10; x <= 175; x++) if (g[x, y] < 60) { list = "text"; break }
+            }
+            sel = "none"; height = 0
+            if (first >= 0) {
+                height = last - first + 1
+                sel = int((first - top) / height + 0.5)
+                list = "text"
+            }
+            boxes = ""
+            for (i = 0; i < 5; i++) {
+                y0 = boxTop + boxStep * i
+                mark = 0; on = 0
+                for (y = y0 + 2; y <= y0 + 11; y++)
+                    for (x = 211; x <= 219; x++) if (g[x, y] < 140) mark++
+                for (y = y0; y <= y0 + 12; y++)
+                    for (x = 224; x <= 271; x++) if (g[x, y] < 60) on = 1
+                boxes = boxes (on ? (mark > 5 ? "x" : "o") : (mark > 5 ? "#" : "-"))
+            }
+            # " 2.4x" reaches well right of the " 4x" below it.
+            cap = inkRight(1) > inkRight(2) + 5 ? "2.4x" : "2x"
+            patch = "off"
+            for (y = 229; y <= 250; y++)
+                for (x = 210; x <= 270; x++) if (g[x, y] < 60) patch = "on"
+            # The status line cannot be read back; a checksum tells whether it changed.
+            status = 0
+            for (y = 260; y <= 272; y++)
+                for (x = 8; x <= 271; x++) status = (status * 31 + g[x, y]) % 1000000007
+            printf "list=%s sel=%s boxes=%s cap=%s patch=%s %d %d\n", list, sel, boxes, cap, patch, height, status
+        }')
+    XS_STATUS=${line##* }
+    line=${line% *}
+    XS_STATE=${line% *}
+    local height=${line##* }
+    [ "$height" -gt 0 ] 2>/dev/null && XS_ROW_HEIGHT=$height
+    return 0
+}
+
+xs_state_is_() {
+    xs_read_state "$1"
+    # shellcheck disable=SC2053 # the expected state may hold wildcards
+    [[ $XS_STATE == $2 ]] && [ "$XS_STATUS" != "${3:-}" ]
+}
+
+# xs_expect WINDOW STATE SHOT [OLD_STATUS]: waits until the window shows STATE (wildcards
+# allowed) and, if given, a status line other than OLD_STATUS; then saves a screenshot SHOT.
+xs_expect() {
+    xs_poll 5 xs_state_is_ "$1" "$2" "${4:-}" || {
+        xs_shot "$3-unexpected"
+        [[ $XS_STATE == $2 ]] &&
+            xs_die "step \"$3\": the status line did not change (see $XS_LAST_SHOT)"
+        xs_die "step \"$3\": expected \"$2\", the window shows \"$XS_STATE\" (see $XS_LAST_SHOT)"
+    }
+    xs_shot "$3"
+}
+
+# xs_wait_file PATH WHAT: waits until PATH exists.
+xs_wait_file() {
+    xs_poll 10 test -e "$1" || {
+        xs_shot "no-$(basename -- "$1")"
+        xs_die "$2 did not appear (see $XS_LAST_SHOT)"
+    }
+}
+
+# xs_args_are FILE ARG...: FILE holds exactly these arguments, each ended by a NUL byte.
+xs_args_are() {
+    local file=$1
+    shift
+    cmp -s "$file" <(printf '%s\0' "$@")
+}
+
+# xs_show_args FILE: the NUL-separated arguments in FILE, one per line in brackets.
+xs_show_args() {
+    tr '\0' '\n' <"$1" | sed 's/.*/  [&]/'
+}
+
+# xs_dialog_answer OWNER TITLE TEXT: waits for the dialog TITLE, types TEXT into its file
+# name field, presses Return and waits for the dialog to close.
+xs_dialog_answer() {
+    local dialog
+    dialog=$(xs_wait_window "$2" "$1")
+    xs_type "$dialog" "$3"
+    xs_shot "$(printf '%s' "$2" | tr 'A-Z ' 'a-z-')"
+    xs_keys "$dialog" Return
+    xs_wait_window_gone "$dialog" "$2"
+}
