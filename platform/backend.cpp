@@ -93,6 +93,12 @@ std::optional<Failure> startBackend(Backend backend, const QStringList &paths)
     process.setArguments(plan->arguments);
     process.setWorkingDirectory(directory);
 #ifdef Q_OS_WIN
+    // The system's own cmd.exe, never one that lies in the program folder.
+    wchar_t systemDir[MAX_PATH];
+    if (const UINT length = GetSystemDirectoryW(systemDir, MAX_PATH);
+        length > 0 && length < MAX_PATH)
+        process.setProgram(QString::fromWCharArray(systemDir, int(length)) + u"\\"_s +
+                           plan->program);
     process.setNativeArguments(plan->nativeArguments);
     // A console window of its own, shown normally, as the back end's messages need.
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
