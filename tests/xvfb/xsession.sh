@@ -8,6 +8,7 @@
 # screenshots go), XS_NAME (prefix of messages). Set XS_WORK and XS_SHOTS before xs_begin.
 
 XS_NAME=${XS_NAME:-xsession}
+# shellcheck disable=SC2034 # for the callers
 XS_TITLE='Quarnel Frontend'
 XS_XVFB_PID=
 XS_PROGRAM_PID=
@@ -33,7 +34,7 @@ xs_say() {
 # Prints the tools this needs that are not installed.
 xs_missing_tools() {
     local tool
-    for tool in Xvfb xdotool xwd convert "$@"; do
+    for tool in Xvfb xdotool xwd xwininfo convert; do
         command -v "$tool" >/dev/null 2>&1 || printf '%s ' "$tool"
     done
 }
@@ -79,7 +80,8 @@ xs_begin() {
     XS_XVFB_PID=$!
     xs_poll 10 test -s "$number" ||
         xs_die "Xvfb did not start: $(tail -n 5 "$XS_WORK/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$number")"
+    DISPLAY=":$(head -n 1 "$number")"
+    export DISPLAY
 }
 
 # xs_tool_dir DIR TOOL...: a PATH for the program that holds only these tools. In particular
@@ -103,9 +105,12 @@ xs_start_program() {
     mkdir -p "$XS_WORK/home" "$XS_WORK/runtime"
     chmod 700 "$XS_WORK/runtime"
     local keep=() name
-    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    for name in UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -n "${!name:-}" ] && keep+=("$name=${!name}")
     done
+    # In a sanitizer build: the X keyboard library hands strndup() atom names that are not
+    # NUL-terminated, which AddressSanitizer's strndup check reports as an overflow.
+    keep+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0")
     (cd "$cwd" && exec env -i "${keep[@]}" DISPLAY="$DISPLAY" PATH="$path" \
         HOME="$XS_WORK/home" XDG_CONFIG_HOME="$XS_WORK/home/config" \
         XDG_CACHE_HOME="$XS_WORK/home/cache" XDG_RUNTIME_DIR="$XS_WORK/runtime" \
@@ -299,6 +304,7 @@ xs_state_is_() {
 xs_expect() {
     xs_poll 5 xs_state_is_ "$1" "$2" "${4:-}" || {
         xs_shot "$3-unexpected"
+        # shellcheck disable=SC2053
         [[ $XS_STATE == $2 ]] &&
             xs_die "step \"$3\": the status line did not change (see $XS_LAST_SHOT)"
         xs_die "step \"$3\": expected \"$2\", the window shows \"$XS_STATE\" (see $XS_LAST_SHOT)"
@@ -323,7 +329,11 @@ xs_args_are() {
 
 # xs_show_args FILE: the NUL-separated arguments in FILE, one per line in brackets.
 xs_show_args() {
-    tr '\0' '\n' <"$1" | sed 's/.*/  [&]/'
+    if [ -e "$1" ]; then
+        tr '\0' '\n' <"$1" | sed 's/.*/[&]/' | tr '\n' ' '
+    else
+        printf 'nothing: it did not run'
+    fi
 }
 
 # xs_dialog_answer OWNER TITLE TEXT: waits for the dialog TITLE, types TEXT into its file
