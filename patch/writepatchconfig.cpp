@@ -20,7 +20,10 @@ bool MainWindow::WritePatchConfig()
     // Replaced whole or not at all: a patcher still running from an earlier Patch never reads
     // a half-written file, and a failed write keeps the previous one.
     QSaveFile file(patchConfigFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(patchConfigText(m_state)) < 0 ||
+    const QByteArray text = patchConfigText(m_state);
+    // commit() may report success although its last flush failed (a full disk), so the data is
+    // flushed and checked first; an unfinished file is then discarded with the QSaveFile.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() ||
         !file.commit()) {
         reportFailure(this,
                       {tr("Could not write %1.").arg(patchConfigFileName), file.errorString()});

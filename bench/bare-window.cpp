@@ -1,0 +1,92 @@
+// The baseline for the start-up, memory and idle figures: a Qt Widgets program with one plain
+// window of the program's size and nothing of the program in it. It reports its first expose
+// exactly as bench/window-probe.cpp does:
+//   (no arguments)     exits at once after printing "exposed <ns>";
+//   --text             the same with one line of text in the window, which makes Qt load its
+//                      font database as every window with text must;
+//   --idle SECONDS     waits SECONDS and prints "cpu <ns> wall <ns>" for the wait.
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+long long cpuNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval &t) {
+        return t.tv_sec * 1000000000LL + t.tv_usec * 1000LL;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+class FirstExpose : public QObject {
+public:
+    explicit FirstExpose(std::function<void()> done)
+        : m_done(std::move(done))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_seen || event->type() != QEvent::Expose || !watched->isWindowType())
+            return false;
+        m_seen = true;
+        watched->event(event);
+        std::printf("exposed %lld\n", monotonicNs());
+        std::fflush(stdout);
+        QTimer::singleShot(0, this, m_done);
+        return true;
+    }
+
+private:
+    std::function<void()> m_done;
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    window.setFixedSize(280, 281);
+    if (args.value(1) == QStringLiteral("--text"))
+        (new QLabel(QStringLiteral("Bare window"), &window))->move(8, 8);
+
+    const auto idle = [seconds = args.value(2).toInt()] {
+        const long long cpu = cpuNs(), wall = monotonicNs();
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [cpu, wall] {
+            std::printf("cpu %lld wall %lld\n", cpuNs() - cpu, monotonicNs() - wall);
+            QCoreApplication::quit();
+        });
+    };
+    FirstExpose filter(args.value(1) == QStringLiteral("--idle")
+                           ? std::function<void()>(idle)
+                           : std::function<void()>(&QCoreApplication::quit));
+    app.installEventFilter(&filter);
+
+    window.show();
+    window.activateWindow();
+    window.raise();
+    return app.exec();
+}

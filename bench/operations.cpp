@@ -1,0 +1,456 @@
+// The window's operations timed beside what the machine needs at least for the same bytes:
+// reading the code table against a raw read of the file, writing config.pl against a raw
+// write, and the speed editor on the largest table against a table of two codes.
+//
+// Runs offscreen. After the benchmarks it prints one row per figure as tab-separated
+// "ROW figure baseline ratio goal met" lines, which bench/run.sh puts into its table.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/codetable.h"
+#include "analysis/tablefile.h"
+#include "app/mainwindow.h"
+#include "patch/configfile.h"
+#include "patch/patchconfig.h"
+#include "platform/failure.h"
+#include "platform/programdir.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int largest = int(CodeTable::maxRecords);
+
+// A table like an analyzer's: codes that are Perl barewords, the three families in turn,
+// plus-format codes marked, masks of every box combination and some upper bits.
+QByteArray makeTable(int count)
+{
+    static const char *const families[] = {"+R/W", "  -R", " -RW"};
+    QByteArray table;
+    table.reserve(qsizetype(count) * CodeTable::recordSize);
+    for (int i = 0; i < count; ++i) {
+        const char *family = families[i % 3];
+        const QByteArray code = "MAKER" + QByteArray::number(i % 97) + "_T" + QByteArray::number(i);
+        const QByteArray label = ("Maker " + QByteArray::number(i % 97) + " disc")
+                                     .leftJustified(MediaCodeRecord::labelLength - 4, ' ', true) +
+                                 family;
+        table += code.leftJustified(MediaCodeRecord::codeLength, ' ', true);
+        table += label;
+        table += i % 3 == 0 ? '+' : '-';
+        table += char((i * 37) & 0xFF);
+    }
+    return table;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A program directory of the benchmark's own, so that the window reads and writes its files
+// there, and every message is taken instead of shown.
+class ProgramDir {
+public:
+    ProgramDir()
+    {
+        if (!m_dir.isValid())
+            qFatal("no temporary directory");
+        setProgramDirForTesting(m_dir.path());
+        MessageSeam::capture(&m_messages);
+    }
+    ~ProgramDir()
+    {
+        MessageSeam::capture(nullptr);
+        setProgramDirForTesting(QString());
+        QDir::setCurrent(QDir::tempPath());
+    }
+    Q_DISABLE_COPY_MOVE(ProgramDir)
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    const QList<MessageSeam::Shown> &messages() const { return m_messages; }
+
+private:
+    QTemporaryDir m_dir;
+    QList<MessageSeam::Shown> m_messages;
+};
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int64_t paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The window shown offscreen in its own program directory, with a table of count codes in
+// fe_input.dat.
+struct ShownWindow {
+    explicit ShownWindow(int count)
+    {
+        writeFile(dir.file(codeTableFileName), makeTable(count));
+        if (!window.StartUp())
+            qFatal("the window did not start");
+        window.show();
+        while (!window.windowHandle() || !window.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        codes = window.findChild<QListView *>(u"codes"_s);
+        ticker = window.findChild<QTimer *>(u"ticker"_s);
+        if (!codes || !ticker)
+            qFatal("the window has no list or no ticker");
+    }
+
+    // One tick of the wait for the analyzer while fe_input.dat is there: the window reads the
+    // table. Then the event loop runs once, which lays out and paints the list.
+    void tickAndShow()
+    {
+        QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection);
+        QCoreApplication::processEvents();
+    }
+
+    ProgramDir dir;
+    MainWindow window;
+    QListView *codes = nullptr;
+    QTimer *ticker = nullptr;
+};
+
+// Reading the table.
+
+void rawRead(benchmark::State &state)
+{
+    ProgramDir dir;
+    const QString path = dir.file(codeTableFileName);
+    writeFile(path, makeTable(int(state.range(0))));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open the table");
+        QByteArray bytes = file.read(file.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void parseTable(benchmark::State &state)
+{
+    const QByteArray bytes = makeTable(int(state.range(0)));
+    for (auto _ : state) {
+        CodeTable::Parsed parsed = CodeTable::parse(bytes);
+        benchmark::DoNotOptimize(parsed.records.data());
+    }
+}
+
+void readAndShowTable(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    shown.tickAndShow();
+    if (shown.codes->model()->rowCount() != count || shown.window.state().codeCount != count)
+        state.SkipWithError("the window did not list the table");
+    PaintCounter painted(shown.codes->viewport());
+    for (auto _ : state)
+        shown.tickAndShow();
+    if (painted.paints < int64_t(state.iterations()))
+        state.SkipWithError("the list was not painted after every read");
+}
+
+// Writing config.pl.
+
+// The largest table as the window holds it once read, every code's mask changed by the boxes.
+AppState everyCodeChanged()
+{
+    CodeTable::Parsed table = CodeTable::parse(makeTable(largest));
+    AppState app;
+    app.codeCount = qint16(table.recordCount);
+    for (const MediaCodeRecord &record : std::as_const(table.records)) {
+        app.loadedMasks.append(record.speedMask);
+        app.speedMasks.append(qint16((record.speedMask & 0x1F) ^ 0x04));
+    }
+    app.records = std::move(table.records);
+    return app;
+}
+
+void rawWrite(benchmark::State &state)
+{
+    ProgramDir dir;
+    const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
+    const QString path = dir.file(u"raw.out"_s);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            state.SkipWithError("cannot write");
+        file.close();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The same with the data flushed to the disk, as QSaveFile::commit does before its rename.
+void rawWriteSynced(benchmark::State &state)
+{
+    ProgramDir dir;
+    const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
+    const QString path = dir.file(u"raw.out"_s);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.flush() || fdatasync(file.handle()) != 0)
+            state.SkipWithError("cannot write");
+        file.close();
+    }
+}
+
+// What the Patch command does once the output file is chosen (MainWindow::WritePatchConfig).
+void writePatchConfig(benchmark::State &state)
+{
+    ProgramDir dir;
+    const AppState app = everyCodeChanged();
+    const QString path = dir.file(patchConfigFileName);
+    for (auto _ : state) {
+        if (firstUnwritableChange(app) >= 0)
+            state.SkipWithError("a code is unwritable");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(patchConfigText(app)) < 0 ||
+            !file.commit())
+            state.SkipWithError("cannot write config.pl");
+    }
+}
+
+// The two halves of writePatchConfig, to tell where its time goes.
+void configTextOnly(benchmark::State &state)
+{
+    const AppState app = everyCodeChanged();
+    for (auto _ : state) {
+        QByteArray text = patchConfigText(app);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void saveFileOnly(benchmark::State &state)
+{
+    ProgramDir dir;
+    const QByteArray text = patchConfigText(everyCodeChanged());
+    const QString path = dir.file(patchConfigFileName);
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+            state.SkipWithError("cannot write config.pl");
+    }
+}
+
+// The speed editor.
+
+// Selecting entries by keyboard or mouse ends in the view's setCurrentIndex, whose selection
+// change runs ShowSelectedCode. Two neighbours at the end of the list take turns.
+void showSelectedCode(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    shown.tickAndShow();
+    QAbstractItemModel *model = shown.codes->model();
+    const QModelIndex rows[] = {model->index(count - 2, 0), model->index(count - 1, 0)};
+    auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
+    int turn = 0;
+    for (auto _ : state) {
+        shown.codes->setCurrentIndex(rows[turn]);
+        turn ^= 1;
+    }
+    // The boxes must show the selected code, or the loop timed nothing of ShowSelectedCode.
+    shown.codes->setCurrentIndex(rows[0]);
+    const qint16 mask = shown.window.state().speedMasks.at(count - 2);
+    if (!spd2->isEnabled() || spd2->isChecked() != ((mask & 0x04) != 0))
+        state.SkipWithError("the boxes do not follow the selection");
+    QCoreApplication::processEvents();
+}
+
+// A click on a speed box runs StoreSpeedSelection for the selected code.
+void storeSpeedSelection(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    shown.tickAndShow();
+    shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
+    auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
+    for (auto _ : state)
+        spd2->click();
+    // The stored mask must follow the box, or the loop timed nothing of StoreSpeedSelection.
+    const qint16 stored = shown.window.state().speedMasks.at(count - 1);
+    if (((stored & 0x04) != 0) != spd2->isChecked() || (stored & ~0x1F) != 0)
+        state.SkipWithError("the click did not store the mask");
+    QCoreApplication::processEvents();
+}
+
+const std::vector<int64_t> tableSizes{1, 1000, largest};
+
+BENCHMARK(rawRead)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseTable)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(readAndShowTable)
+    ->ArgsProduct({tableSizes})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawWriteSynced)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(writePatchConfig)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(configTextOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(saveFileOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(showSelectedCode)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(storeSpeedSelection)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Keeps the median of every benchmark (or its only run) in nanoseconds, by name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred) {
+                failed = true;
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (median || single)
+                nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime() /
+                                                  benchmark::GetTimeUnitMultiplier(run.time_unit) *
+                                                  1e9;
+        }
+    }
+
+    double ns(const std::string &name) const
+    {
+        const auto found = nanoseconds.find(name);
+        return found == nanoseconds.end() ? -1.0 : found->second;
+    }
+
+    bool failed = false;
+
+private:
+    std::map<std::string, double> nanoseconds;
+};
+
+std::string duration(double ns)
+{
+    char text[32];
+    if (ns < 0)
+        return "n/a";
+    if (ns >= 1e6)
+        std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+    else if (ns >= 1e3)
+        std::snprintf(text, sizeof text, "%.1f us", ns / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.0f ns", ns);
+    return text;
+}
+
+std::string times(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", ratio);
+    return text;
+}
+
+// A tab-separated row for bench/run.sh: figure, baseline, ratio, goal, met.
+void row(const std::string &figure, double figureNs, const std::string &baseline, double baselineNs,
+         const std::string &goal, const char *met)
+{
+    const bool known = figureNs >= 0 && baselineNs > 0;
+    std::printf("ROW\t%s %s\t%s %s\t%s\t%s\t%s\n", figure.c_str(), duration(figureNs).c_str(),
+                baseline.c_str(), duration(baselineNs).c_str(),
+                known ? times(figureNs / baselineNs).c_str() : "n/a", goal.c_str(),
+                known ? met : "n/a");
+}
+
+void printRows(const Collector &c)
+{
+    const auto readName = [](const char *what, int64_t count) {
+        return std::string(what) + "/" + std::to_string(count) + "/real_time";
+    };
+    for (const int64_t count : tableSizes) {
+        const std::string codes = std::to_string(count) + (count == 1 ? " code" : " codes");
+        const double raw = c.ns(readName("rawRead", count));
+        const double parse = c.ns(readName("parseTable", count));
+        const double whole = c.ns(readName("readAndShowTable", count));
+        row("parse, " + codes + ":", parse, "raw read:", raw, "-", "-");
+        if (count == largest)
+            row("read+list+show, " + codes + ":", whole, "raw read:", raw, "<= 10x",
+                whole <= 10 * raw ? "yes" : "NO");
+        else
+            row("read+list+show, " + codes + ":", whole, "raw read:", raw, "-", "-");
+    }
+
+    const double raw = c.ns("rawWrite/real_time");
+    const double write = c.ns("writePatchConfig/real_time");
+    row("config.pl, 32766 changed:", write, "raw write:", raw, "<= 3x",
+        write <= 3 * raw ? "yes" : "NO");
+    row("  raw write + fdatasync:", c.ns("rawWriteSynced/real_time"), "raw write:", raw, "-", "-");
+    row("  of it patchConfigText:", c.ns("configTextOnly/real_time"), "raw write:", raw, "-", "-");
+    row("  of it QSaveFile write+commit:", c.ns("saveFileOnly/real_time"), "raw write:", raw, "-",
+        "-");
+
+    for (const char *operation : {"showSelectedCode", "storeSpeedSelection"}) {
+        const double small = c.ns(std::string(operation) + "/2/real_time");
+        const double big =
+            c.ns(std::string(operation) + "/" + std::to_string(largest) + "/real_time");
+        const bool met = big >= 0 && big < 1e5 && big <= 1.5 * small;
+        row(std::string(operation) + ", 32766 codes:", big, "2 codes:", small, "< 0.1 ms, <= 1.5x",
+            met ? "yes" : "NO");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The list is shown offscreen: the figures are the program's, not a display server's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // Unless told otherwise: repetitions interleaved at random, so that a figure and its
+    // baseline share the machine's state in the same run.
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    bool told = false;
+    for (int i = 1; i < argc; ++i)
+        told = told || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!told) {
+        args.insert(args.begin() + 1, repetitions.data());
+        args.insert(args.begin() + 1, interleave.data());
+        args.insert(args.begin() + 1, aggregates.data());
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    // The console report may end in a colour reset without a line end.
+    std::cout << std::endl;
+    printRows(collector);
+    return collector.failed ? 1 : 0;
+}

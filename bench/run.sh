@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build/bench) and runs them all, then prints one table:
+# figure, baseline, ratio, goal, met. The benchmarks' own output goes to build/bench/logs.
+#
+#   bench/run.sh [TURNS]    TURNS: start-up turns of each program (default 20)
+#
+# The operations run offscreen. Start-up, memory and idle run under Xvfb when it is installed
+# (both programs alike), else offscreen; BENCH_PLATFORM=offscreen forces the latter.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+turns=${1:-20}
+build=build/bench
+logs=$build/logs
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
+    -DQUARNEL_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quarnel-bench quarnel-startup-bench
+mkdir -p "$logs"
+
+echo "Operations (offscreen): $logs/operations.log"
+QT_QPA_PLATFORM=offscreen "$build/bench/quarnel-bench" --benchmark_color=false \
+    >"$logs/operations.log" 2>&1 || {
+    tail -n 30 "$logs/operations.log" >&2
+    exit 1
+}
+
+platform=${BENCH_PLATFORM:-}
+if [ -z "$platform" ]; then
+    if command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null; then
+        platform=xcb
+    else
+        platform=offscreen
+    fi
+fi
+echo "Start-up, memory and idle ($platform): $logs/startup.log"
+startup=("$build/bench/quarnel-startup-bench" "$turns" 10)
+if [ "$platform" = xcb ]; then
+    startup=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb
+        "${startup[@]}")
+else
+    startup=(env QT_QPA_PLATFORM=offscreen "${startup[@]}")
+fi
+"${startup[@]}" >"$logs/startup.log" 2>&1 || {
+    tail -n 30 "$logs/startup.log" >&2
+    exit 1
+}
+
+echo
+grep -h '^ROW' "$logs/operations.log" "$logs/startup.log" | awk -F'\t' '
+    BEGIN { n = 0; w[2] = length("figure"); w[3] = length("baseline"); w[4] = length("ratio")
+            w[5] = length("goal") }
+    { n++; for (i = 2; i <= 6; i++) { cell[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) }
+      if ($6 == "NO" || $6 == "n/a") missed++ }
+    END {
+        fmt = "%-" w[2] "s  %-" w[3] "s  %-" w[4] "s  %-" w[5] "s  %s\n"
+        printf fmt, "figure", "baseline", "ratio", "goal", "met?"
+        for (r = 1; r <= n; r++) printf fmt, cell[r, 2], cell[r, 3], cell[r, 4], cell[r, 5], cell[r, 6]
+        printf "\n%d goal(s) missed\n", missed
+    }'
