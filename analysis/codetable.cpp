@@ -1,5 +1,7 @@
 #include "analysis/codetable.h"
 
+#include <algorithm>
+
 namespace CodeTable {
 namespace {
 constexpr qsizetype labelOffset = MediaCodeRecord::codeLength;
@@ -10,8 +12,8 @@ static_assert(maskOffset + 1 == recordSize);
 MediaCodeRecord readRecord(QByteArrayView raw)
 {
     MediaCodeRecord record;
-    record.code = raw.first(MediaCodeRecord::codeLength).toByteArray();
-    record.label = raw.sliced(labelOffset, MediaCodeRecord::labelLength).toByteArray();
+    std::copy_n(raw.data(), MediaCodeRecord::codeLength, record.code.begin());
+    std::copy_n(raw.data() + labelOffset, MediaCodeRecord::labelLength, record.label.begin());
     record.kind = raw[kindOffset];
     record.speedMask = static_cast<quint8>(raw[maskOffset]);
     return record;

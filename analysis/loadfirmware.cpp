@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTimer>
 
 #include "analysis/tablefile.h"
+#include "app/codelabelmodel.h"
 #include "app/mainwindow.h"
 #include "platform/backend.h"
 #include "platform/programdir.h"
@@ -42,7 +42,7 @@ void MainWindow::LoadFirmware()
     }
 
     m_state.editReady = false;
-    labels->setStringList({});
+    labels->setRecords({});
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
     patch->setEnabled(false);
     ShowSelectedCode();

@@ -3,12 +3,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 
 #include "analysis/codetable.h"
 #include "analysis/tablefile.h"
+#include "app/codelabelmodel.h"
 #include "app/mainwindow.h"
-#include "platform/codepage.h"
 #include "platform/failure.h"
 
 using namespace Qt::StringLiterals;
@@ -46,17 +45,13 @@ void MainWindow::ReadCodeTable()
     CodeTable::Parsed table = CodeTable::parse(bytes);
     m_state.codeCount = qint16(table.recordCount);
     if (m_state.codeCount >= 1) {
-        QStringList entries;
-        entries.reserve(m_state.codeCount);
         m_state.speedMasks.clear();
         m_state.speedMasks.reserve(m_state.codeCount);
-        for (const MediaCodeRecord &record : std::as_const(table.records)) {
+        for (const MediaCodeRecord &record : std::as_const(table.records))
             m_state.speedMasks.append(record.speedMask);
-            entries.append(decodeSystem8Bit(record.label));
-        }
         m_state.loadedMasks = m_state.speedMasks;
         m_state.records = std::move(table.records);
-        labels->setStringList(entries);
+        labels->setRecords(m_state.records);
     }
     patch->setEnabled(m_state.codeCount >= 1);
     status->setText(u"%1 (%2 codes)"_s.arg(m_state.firmwareName).arg(m_state.codeCount));
@@ -69,7 +64,7 @@ void MainWindow::ReadCodeTable()
 
 void MainWindow::showCodeTableUnreadable()
 {
-    labels->setStringList({});
+    labels->setRecords({});
     patch->setEnabled(false);
     status->setText(tr("Media code table could not be read."));
     ShowSelectedCode();

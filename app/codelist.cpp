@@ -9,6 +9,7 @@ CodeList::CodeList(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every entry is one line of the same font, which keeps the largest tables quick.
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
 }
 
 void CodeList::keyPressEvent(QKeyEvent *event)

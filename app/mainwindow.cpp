@@ -4,9 +4,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTimer>
 
+#include "app/codelabelmodel.h"
 #include "app/codelist.h"
 #include "platform/fonts.h"
 #include "platform/programdir.h"
@@ -35,7 +35,7 @@ MainWindow::MainWindow(QWidget *parent)
     setFont(windowFont());
     setFixedSize(clientSize);
 
-    labels = new QStringListModel(this);
+    labels = new CodeLabelModel(this);
     codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
     codes->setFont(listFont());

@@ -8,11 +8,11 @@
 #include "app/speedmask.h"
 #include "platform/filedialog.h"
 
+class CodeLabelModel;
 class QCheckBox;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStringListModel;
 class QTimer;
 
 // The program's one window. Its routines are the program's operations; each runs to its end
@@ -45,7 +45,7 @@ private:
 
     AppState m_state;
 
-    QStringListModel *labels = nullptr;
+    CodeLabelModel *labels = nullptr;
     QListView *codes = nullptr;
     std::array<QCheckBox *, SpeedMask::boxCount> spd{};
     QPushButton *load = nullptr;

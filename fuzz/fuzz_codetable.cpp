@@ -40,9 +40,10 @@ void check(QByteArrayView bytes)
     for (qsizetype i = 0; i < parsed.records.size(); ++i) {
         const MediaCodeRecord &record = parsed.records.at(i);
         const QByteArrayView raw = bytes.sliced(i * recordSize, recordSize);
-        if (record.code != raw.first(MediaCodeRecord::codeLength))
+        if (QByteArrayView(record.code) != raw.first(MediaCodeRecord::codeLength))
             violated("code differs from the file", i);
-        if (record.label != raw.sliced(MediaCodeRecord::codeLength, MediaCodeRecord::labelLength))
+        if (QByteArrayView(record.label) !=
+            raw.sliced(MediaCodeRecord::codeLength, MediaCodeRecord::labelLength))
             violated("label differs from the file", i);
         if (record.kind != raw[recordSize - 2])
             violated("kind differs from the file", i);

@@ -10,14 +10,14 @@
 
 // The family text of a label: its last four bytes with leading and trailing spaces (only ' ')
 // removed.
-QByteArray familyText(QByteArrayView label);
+QByteArrayView familyText(QByteArrayView label);
 
 // "@PLUS_PATCHES = (" for exactly "+R/W", "@DASHR_PATCHES = (" for exactly "-R",
 // "@DASHRW_PATCHES = (" for any other text, the empty one included.
-QByteArray listHeader(QByteArrayView family);
+QByteArrayView listHeader(QByteArrayView family);
 
 // The code with trailing spaces removed; leading spaces and every other byte kept.
-QByteArray codeText(QByteArrayView code);
+QByteArrayView codeText(QByteArrayView code);
 
 // Index of the first changed record whose code text holds a control byte (below 0x20, or 0x7F),
 // or -1. Such a byte would break the line structure of config.pl, so it must not be written.

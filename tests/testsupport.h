@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
+
 #include "app/mainwindow.h"
 #include "platform/failure.h"
 
@@ -55,6 +58,17 @@ void loadTable(MainWindow &window, ProgramDirFixture &dir, const QByteArray &tab
 
 // Selects entry row of the list with a mouse click, as a person does.
 void clickEntry(MainWindow &window, int row);
+
+// A record's fixed-length text as bytes, and filled from bytes (padded with spaces).
+template <std::size_t N> QByteArray bytes(const std::array<char, N> &text)
+{
+    return QByteArray(text.data(), qsizetype(N));
+}
+template <std::size_t N> void setText(std::array<char, N> &text, QByteArrayView value)
+{
+    text.fill(' ');
+    std::copy_n(value.data(), std::min(qsizetype(N), value.size()), text.begin());
+}
 
 template <typename T> T *widget(QWidget *window, const QString &name)
 {

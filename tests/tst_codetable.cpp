@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include "testsupport.h"
+
 namespace {
 QByteArray recordBytes(const QByteArray &code, const QByteArray &label, char kind, quint8 mask)
 {
@@ -106,7 +108,7 @@ void TestCodeTable::refusesMoreThanTheLargestTable()
     }
     QCOMPARE(parsed.records.size(), count);
     const MediaCodeRecord &last = parsed.records.last();
-    QVERIFY(last.code.startsWith(QByteArray::number(count - 1) + '.'));
+    QVERIFY(::bytes(last.code).startsWith(QByteArray::number(count - 1) + '.'));
     QCOMPARE(last.speedMask, quint8((count - 1) & 0xFF));
 }
 
@@ -140,8 +142,8 @@ void TestCodeTable::keepsEveryFieldByteForByte()
 
     QCOMPARE(parsed.records.size(), 1);
     const MediaCodeRecord &record = parsed.records.first();
-    QCOMPARE(record.code, code);
-    QCOMPARE(record.label, label);
+    QCOMPARE(bytes(record.code), code);
+    QCOMPARE(bytes(record.label), label);
     QCOMPARE(record.kind, kind);
     QCOMPARE(record.speedMask, mask);
 }
@@ -154,7 +156,7 @@ void TestCodeTable::keepsTheFileOrder()
     QCOMPARE(parsed.records.size(), 3);
     QCOMPARE(parsed.leftoverBytes, qint64(7));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(parsed.records[i].code.first(2), QByteArray::number(i) + '.');
+        QCOMPARE(::bytes(parsed.records[i].code).first(2), QByteArray::number(i) + '.');
         QCOMPARE(parsed.records[i].speedMask, quint8(i));
     }
 }

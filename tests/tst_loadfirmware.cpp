@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(started->window.state().records.size(), 3);
         QCOMPARE(started->window.state().speedMasks, (QList<qint16>{0, 1, 2}));
         QCOMPARE(started->window.state().loadedMasks, started->window.state().speedMasks);
-        QCOMPARE(started->window.state().records[2].code, QByteArray("CODE2").leftJustified(32));
+        QCOMPARE(bytes(started->window.state().records[2].code), QByteArray("CODE2").leftJustified(32));
 
         loadTable(started->window, started->dir, {});
         QCOMPARE(status(), u"FW123.BIN (0 codes)"_s);
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(codes()->model()->index(0, 0).data().toString(),
                  u"L\u00E9gende  \u00A0       -R "_s);
         QCOMPARE(codes()->model()->index(1, 0).data().toString(), QString(20, u' '));
-        QCOMPARE(started->window.state().records[0].label, label);
+        QCOMPARE(bytes(started->window.state().records[0].label), label);
         QVERIFY(codes()->selectionModel()->selectedRows().isEmpty());
     }
 

@@ -34,8 +34,8 @@ QByteArray labelFor(const QByteArray &family)
 MediaCodeRecord makeRecord(const QByteArray &code, const QByteArray &label)
 {
     MediaCodeRecord record;
-    record.code = padded(code, MediaCodeRecord::codeLength);
-    record.label = padded(label, MediaCodeRecord::labelLength);
+    setText(record.code, code);
+    setText(record.label, label);
     return record;
 }
 
@@ -194,7 +194,7 @@ void TestPatchConfig::otherFamilyTexts_shareOneDashRwList()
                                       {"EEE05", "-R/W", 1, 4},
                                       {"FFF06", "", 1, 5},
                                       {"GGG07", "-RW", 1, 6}});
-    QCOMPARE(state.records.at(5).label.last(4), QByteArray("    "));
+    QCOMPARE(bytes(state.records.at(5).label).last(4), QByteArray("    "));
     QCOMPARE(patchConfigText(state),
              configWith({"@PLUS_PATCHES = (", ");", "@DASHRW_PATCHES = (", "[ BBB02, 2 ],",
                          "[ CCC03, 3 ],", "[ EEE05, 4 ],", "[ FFF06, 5 ],", "[ GGG07, 6 ],", ");",
@@ -256,12 +256,12 @@ void TestPatchConfig::familyText_stripsOnlySpacesOfLastFourBytes()
 {
     QFETCH(QByteArray, label);
     QFETCH(QByteArray, family);
-    QCOMPARE(familyText(label), family);
+    QCOMPARE(familyText(label).toByteArray(), family);
 }
 
 void TestPatchConfig::familyText_ofSpacesAroundFamily_isTheSame()
 {
-    QCOMPARE(familyText("Other             -R"), familyText("Other           -R  "));
+    QVERIFY(familyText("Other             -R") == familyText("Other           -R  "));
 }
 
 void TestPatchConfig::listHeader_matchesExactly_data()
@@ -287,7 +287,7 @@ void TestPatchConfig::listHeader_matchesExactly()
 {
     QFETCH(QByteArray, family);
     QFETCH(QByteArray, header);
-    QCOMPARE(listHeader(family), header);
+    QCOMPARE(listHeader(family).toByteArray(), header);
 }
 
 void TestPatchConfig::codeText_dropsOnlyTrailingSpaces_data()
@@ -310,7 +310,7 @@ void TestPatchConfig::codeText_dropsOnlyTrailingSpaces()
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, text);
     QCOMPARE(code.size(), qsizetype(MediaCodeRecord::codeLength));
-    QCOMPARE(codeText(code), text);
+    QCOMPARE(codeText(code).toByteArray(), text);
 }
 
 void TestPatchConfig::entryLine_writesCodeUnchanged_data()
