@@ -1,24 +1,19 @@
 #include "analysis/codetable.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace CodeTable {
-namespace {
-constexpr qsizetype labelOffset = MediaCodeRecord::codeLength;
-constexpr qsizetype kindOffset = labelOffset + MediaCodeRecord::labelLength;
-constexpr qsizetype maskOffset = kindOffset + 1;
-static_assert(maskOffset + 1 == recordSize);
 
-MediaCodeRecord readRecord(QByteArrayView raw)
-{
-    MediaCodeRecord record;
-    std::copy_n(raw.data(), MediaCodeRecord::codeLength, record.code.begin());
-    std::copy_n(raw.data() + labelOffset, MediaCodeRecord::labelLength, record.label.begin());
-    record.kind = raw[kindOffset];
-    record.speedMask = static_cast<quint8>(raw[maskOffset]);
-    return record;
-}
-} // namespace
+// A record in memory has the file's layout byte for byte, so a table is read with one copy.
+static_assert(std::is_trivially_copyable_v<MediaCodeRecord>);
+static_assert(sizeof(MediaCodeRecord) == recordSize);
+static_assert(offsetof(MediaCodeRecord, code) == 0);
+static_assert(offsetof(MediaCodeRecord, label) == MediaCodeRecord::codeLength);
+static_assert(offsetof(MediaCodeRecord, kind) ==
+              MediaCodeRecord::codeLength + MediaCodeRecord::labelLength);
+static_assert(offsetof(MediaCodeRecord, speedMask) == recordSize - 1);
 
 Parsed parse(QByteArrayView bytes)
 {
@@ -29,9 +24,11 @@ Parsed parse(QByteArrayView bytes)
     if (parsed.tooMany)
         return parsed;
 
-    parsed.records.reserve(parsed.recordCount);
-    for (qint64 i = 0; i < parsed.recordCount; ++i)
-        parsed.records.append(readRecord(bytes.sliced(i * recordSize, recordSize)));
+    parsed.records.resize(parsed.recordCount);
+    if (parsed.recordCount > 0)
+        std::memcpy(static_cast<void *>(parsed.records.data()), bytes.data(),
+                    size_t(parsed.recordCount * recordSize));
     return parsed;
 }
+
 } // namespace CodeTable

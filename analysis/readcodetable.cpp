@@ -45,10 +45,9 @@ void MainWindow::ReadCodeTable()
     CodeTable::Parsed table = CodeTable::parse(bytes);
     m_state.codeCount = qint16(table.recordCount);
     if (m_state.codeCount >= 1) {
-        m_state.speedMasks.clear();
-        m_state.speedMasks.reserve(m_state.codeCount);
-        for (const MediaCodeRecord &record : std::as_const(table.records))
-            m_state.speedMasks.append(record.speedMask);
+        m_state.speedMasks.resize(m_state.codeCount);
+        for (qsizetype i = 0; i < m_state.codeCount; ++i)
+            m_state.speedMasks[i] = table.records.at(i).speedMask;
         m_state.loadedMasks = m_state.speedMasks;
         m_state.records = std::move(table.records);
         labels->setRecords(m_state.records);

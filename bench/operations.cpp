@@ -227,13 +227,9 @@ void writePatchConfig(benchmark::State &state)
 {
     ProgramDir dir;
     const AppState app = everyCodeChanged();
-    const QString path = dir.file(patchConfigFileName);
+    QDir::setCurrent(dir.file(QString())); // config.pl goes into the current directory
     for (auto _ : state) {
-        if (firstUnwritableChange(app) >= 0)
-            state.SkipWithError("a code is unwritable");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(patchConfigText(app)) < 0 ||
-            !file.commit())
+        if (savePatchConfig(app))
             state.SkipWithError("cannot write config.pl");
     }
 }

@@ -2,5 +2,14 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "app/appstate.h"
+#include "platform/failure.h"
+
 // The patch configuration that the patcher reads from the program directory.
 inline const QString patchConfigFileName = QStringLiteral("config.pl");
+
+// Writes the changed speed masks into config.pl in the current directory, replacing the file
+// whole or not at all.
+std::optional<Failure> savePatchConfig(const AppState &state);
