@@ -53,7 +53,9 @@ void MainWindow::ReadCodeTable()
         labels->setRecords(m_state.records);
     }
     patch->setEnabled(m_state.codeCount >= 1);
-    status->setText(u"%1 (%2 codes)"_s.arg(m_state.firmwareName).arg(m_state.codeCount));
+    // One pass of arg(): a "%2" in the file name stays as it is.
+    status->setText(
+        u"%1 (%2 codes)"_s.arg(m_state.firmwareName, QString::number(m_state.codeCount)));
     ShowSelectedCode();
     if (table.leftoverBytes > 0)
         reportWarning(this, tr("%1 ends in an incomplete record of %2 bytes; it was ignored.")

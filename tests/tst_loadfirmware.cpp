@@ -83,14 +83,14 @@ private slots:
     void cancelWhileWaiting_keepsWaitingForTheEarlierChoice()
     {
         started->dir.writeBackend(u"analyze.sh"_s); // never writes a table
-        FileDialogSeam::queueAnswer(started->dir.file(u"FIRST.BIN"_s));
+        FileDialogSeam::queueAnswer(started->dir.file(u"FIRST%2.BIN"_s));
         load()->click();
         FileDialogSeam::queueCancel();
         load()->click();
         QVERIFY(ticker()->isActive());
         QCOMPARE(status(), u"Waiting for media code analysis..."_s);
         started->dir.write(u"fe_input.dat"_s, records(2));
-        QTRY_COMPARE(status(), u"FIRST.BIN (2 codes)"_s);
+        QTRY_COMPARE(status(), u"FIRST%2.BIN (2 codes)"_s);
         QVERIFY(!ticker()->isActive());
     }
 
