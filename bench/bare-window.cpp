@@ -16,51 +16,11 @@
 #include <ctime>
 #include <functional>
 
-namespace {
+#include "probe.h"
 
-long long monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-long long cpuNs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ns = [](const timeval &t) {
-        return t.tv_sec * 1000000000LL + t.tv_usec * 1000LL;
-    };
-    return ns(usage.ru_utime) + ns(usage.ru_stime);
-}
-
-class FirstExpose : public QObject {
-public:
-    explicit FirstExpose(std::function<void()> done)
-        : m_done(std::move(done))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_seen || event->type() != QEvent::Expose || !watched->isWindowType())
-            return false;
-        m_seen = true;
-        watched->event(event);
-        std::printf("exposed %lld\n", monotonicNs());
-        std::fflush(stdout);
-        QTimer::singleShot(0, this, m_done);
-        return true;
-    }
-
-private:
-    std::function<void()> m_done;
-    bool m_seen = false;
-};
-
-} // namespace
+using probe::cpuNs;
+using probe::FirstExpose;
+using probe::monotonicNs;
 
 int main(int argc, char *argv[])
 {
