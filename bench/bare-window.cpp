@@ -18,9 +18,7 @@
 
 #include "probe.h"
 
-using probe::cpuNs;
 using probe::FirstExpose;
-using probe::monotonicNs;
 
 int main(int argc, char *argv[])
 {
@@ -34,11 +32,7 @@ int main(int argc, char *argv[])
         (new QLabel(QStringLiteral("Bare window"), &window))->move(8, 8);
 
     const auto idle = [seconds = args.value(2).toInt()] {
-        const long long cpu = cpuNs(), wall = monotonicNs();
-        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [cpu, wall] {
-            std::printf("cpu %lld wall %lld\n", cpuNs() - cpu, monotonicNs() - wall);
-            QCoreApplication::quit();
-        });
+        probe::reportCpuOver(seconds);
     };
     FirstExpose filter(args.value(1) == QStringLiteral("--idle")
                            ? std::function<void()>(idle)

@@ -1,6 +1,7 @@
 // What the start-up programs share: clocks and the report of a window's first expose.
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -57,5 +58,15 @@ private:
     std::function<void()> m_done;
     bool m_seen = false;
 };
+
+// Prints "cpu <ns> wall <ns>" for the next SECONDS of the event loop, then quits.
+inline void reportCpuOver(int seconds)
+{
+    const long long cpu = cpuNs(), wall = monotonicNs();
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [cpu, wall] {
+        std::printf("cpu %lld wall %lld\n", cpuNs() - cpu, monotonicNs() - wall);
+        QCoreApplication::quit();
+    });
+}
 
 } // namespace probe

@@ -25,13 +25,11 @@
 #include "platform/fonts.h"
 #include "platform/programdir.h"
 
-using namespace Qt::StringLiterals;
-
 #include "probe.h"
 
-using probe::cpuNs;
+using namespace Qt::StringLiterals;
+
 using probe::FirstExpose;
-using probe::monotonicNs;
 
 int main(int argc, char *argv[])
 {
@@ -65,11 +63,7 @@ int main(int argc, char *argv[])
         window.findChild<QPushButton *>(u"load"_s)->click();
         if (!window.findChild<QTimer *>(u"ticker"_s)->isActive())
             qFatal("the wait for the analyzer did not start");
-        const long long cpu = cpuNs(), wall = monotonicNs();
-        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [cpu, wall] {
-            std::printf("cpu %lld wall %lld\n", cpuNs() - cpu, monotonicNs() - wall);
-            QCoreApplication::quit();
-        });
+        probe::reportCpuOver(seconds);
     };
     FirstExpose filter(mode == u"--list"_s   ? std::function<void()>(list)
                        : mode == u"--poll"_s ? std::function<void()>(poll)
