@@ -19,6 +19,6 @@ struct Parsed {
     bool tooMany = false;           // recordCount > maxRecords
 };
 
-// Takes every byte as it is; a trailing partial record is counted, not read.
+// Takes every byte as it is; bytes after the last whole record are reported, not read.
 Parsed parse(QByteArrayView bytes);
 } // namespace CodeTable

@@ -25,6 +25,17 @@ bool isChanged(const AppState &state, qsizetype i)
     return state.speedMasks.at(i) != state.loadedMasks.at(i);
 }
 
+QByteArrayView withoutTrailingSpaces(QByteArrayView text)
+{
+    qsizetype length = text.size();
+    // Eight spaces at a time first: most of a code is its fill.
+    while (length >= 8 && std::memcmp(text.data() + length - 8, "        ", 8) == 0)
+        length -= 8;
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return text.first(length);
+}
+
 int listOfFamily(QByteArrayView family)
 {
     if (family == "+R/W")
@@ -66,7 +77,7 @@ private:
 
 QByteArrayView familyText(QByteArrayView label)
 {
-    QByteArrayView family = codeText(label.last(qMin(label.size(), qsizetype(4))));
+    QByteArrayView family = withoutTrailingSpaces(label.last(qMin(label.size(), qsizetype(4))));
     while (!family.isEmpty() && family.front() == ' ')
         family = family.sliced(1);
     return family;
@@ -79,13 +90,7 @@ QByteArrayView listHeader(QByteArrayView family)
 
 QByteArrayView codeText(QByteArrayView code)
 {
-    qsizetype length = code.size();
-    // Eight spaces at a time first: most of a code is its fill.
-    while (length >= 8 && std::memcmp(code.data() + length - 8, "        ", 8) == 0)
-        length -= 8;
-    while (length > 0 && code[length - 1] == ' ')
-        --length;
-    return code.first(length);
+    return withoutTrailingSpaces(code);
 }
 
 qsizetype firstUnwritableChange(const AppState &state)
