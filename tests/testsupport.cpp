@@ -56,14 +56,18 @@ QByteArray ProgramDirFixture::read(const QString &name) const
 
 void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray &shellLines) const
 {
+    // Two back ends may run at once (Patch clicked twice): each records under its own
+    // name and claims the next free slot with ln, which fails where the slot is taken.
     const QByteArray log = QFile::encodeName(scriptName) + ".args";
-    write(scriptName, "n=0; while [ -e \"" + log +
-                          ".$n\" ]; do n=$((n+1)); done\n"
-                          "printf '%s\\0' \"$@\" > \"" +
-                          log +
-                          ".tmp\"\n"
-                          "mv \"" +
-                          log + ".tmp\" \"" + log + ".$n\"\n" + shellLines);
+    write(scriptName, "printf '%s\\0' \"$@\" > \"" + log +
+                          ".tmp.$$\"\n"
+                          "n=0; until ln \"" +
+                          log + ".tmp.$$\" \"" + log +
+                          ".$n\" 2>/dev/null; do\n"
+                          "  n=$((n+1)); [ $n -lt 1000 ] || exit 1\n"
+                          "done\n"
+                          "rm \"" +
+                          log + ".tmp.$$\"\n" + shellLines);
 }
 
 QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) const
