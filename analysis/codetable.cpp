@@ -6,7 +6,7 @@
 
 namespace CodeTable {
 
-// A record in memory has the file's layout byte for byte, so a table is read with one copy.
+// A record in memory has the file's layout byte for byte, so each one is read with one copy.
 static_assert(std::is_trivially_copyable_v<MediaCodeRecord>);
 static_assert(sizeof(MediaCodeRecord) == recordSize);
 static_assert(offsetof(MediaCodeRecord, code) == 0);
@@ -24,10 +24,13 @@ Parsed parse(QByteArrayView bytes)
     if (parsed.tooMany)
         return parsed;
 
-    parsed.records.resize(parsed.recordCount);
-    if (parsed.recordCount > 0)
-        std::memcpy(static_cast<void *>(parsed.records.data()), bytes.data(),
-                    size_t(parsed.recordCount * recordSize));
+    parsed.rows.resize(parsed.recordCount);
+    const char *in = bytes.data();
+    for (CodeRow &row : parsed.rows) {
+        std::memcpy(static_cast<void *>(&row.record), in, size_t(recordSize));
+        row.loadedMask = row.speedMask = row.record.speedMask;
+        in += recordSize;
+    }
     return parsed;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/appstate.h"
-
 #include <QByteArrayView>
 #include <QList>
 #include <QtGlobal>
+
+#include "model/appstate.h"
 
 // The analyzer's media code table (fe_input.dat): a bare run of fixed-size records.
 namespace CodeTable {
@@ -13,10 +13,10 @@ constexpr qint64 recordSize = 54;
 constexpr qint64 maxRecords = 32766;
 
 struct Parsed {
-    QList<MediaCodeRecord> records; // empty when tooMany
-    qint64 recordCount = 0;         // whole records in the bytes, also when tooMany
-    qint64 leftoverBytes = 0;       // bytes after the last whole record
-    bool tooMany = false;           // recordCount > maxRecords
+    QList<CodeRow> rows; // one per whole record, each loaded with its own mask; empty when tooMany
+    qint64 recordCount = 0;   // whole records in the bytes, also when tooMany
+    qint64 leftoverBytes = 0; // bytes after the last whole record
+    bool tooMany = false;     // recordCount > maxRecords
 };
 
 // Takes every byte as it is; bytes after the last whole record are reported, not read.

@@ -1,12 +1,14 @@
 #include <QApplication>
 
 #include "app/mainwindow.h"
+#include "model/programinfo.h"
 #include "platform/fonts.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quarnel Frontend"));
+    QApplication::setApplicationName(programName());
+    QApplication::setApplicationVersion(programVersion());
     registerWindowFonts();
 
     MainWindow window;

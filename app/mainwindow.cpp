@@ -4,11 +4,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
+#include "analysis/firmwareanalysis.h"
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
+#include "model/programinfo.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
 #include "platform/programdir.h"
 
 using namespace Qt::StringLiterals;
@@ -31,11 +33,11 @@ const QString speedCaptions[SpeedMask::boxCount] = {u" 1x"_s, u" 2x"_s, u" 4x"_s
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
 {
-    setWindowTitle(u"Quarnel Frontend"_s);
+    setWindowTitle(programName());
     setFont(windowFont());
     setFixedSize(clientSize);
 
-    labels = new CodeLabelModel(this);
+    labels = new CodeLabelModel(m_state.rows, this);
     codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
     codes->setFont(listFont());
@@ -64,8 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
     // A file name is shown as it is, never read as markup.
     status->setTextFormat(Qt::PlainText);
 
-    ticker = new QTimer(this);
-    ticker->setObjectName(u"ticker"_s);
+    analysis = new FirmwareAnalysis(this);
 
     QWidget::setTabOrder(codes, spd[0]);
     for (int i = 1; i < SpeedMask::boxCount; ++i)
@@ -81,7 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
         connect(spd[i], &QCheckBox::clicked, this, [this, i] { StoreSpeedSelection(i); });
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
-    connect(ticker, &QTimer::timeout, this, &MainWindow::PollAnalysis);
+    connect(analysis, &FirmwareAnalysis::tableAppeared, this, &MainWindow::PollAnalysis);
 }
 
 bool MainWindow::StartUp()

@@ -4,16 +4,16 @@
 
 #include <array>
 
-#include "app/appstate.h"
-#include "app/speedmask.h"
+#include "model/appstate.h"
+#include "model/speedmask.h"
 #include "platform/filedialog.h"
 
 class CodeLabelModel;
+class FirmwareAnalysis;
 class QCheckBox;
 class QLabel;
 class QListView;
 class QPushButton;
-class QTimer;
 
 // The program's one window. Its routines are the program's operations; each runs to its end
 // on the user-interface thread before the next notification is handled.
@@ -31,17 +31,20 @@ public:
     const CommonDialog &fileDialog() const { return dialog; }
 
 private:
+    // The speed editor (speededitor.cpp).
     void ShowSelectedCode();
     void StoreSpeedSelection(int index);
+    // The Load command and its table (loadcommand.cpp).
     void LoadFirmware();
     void PollAnalysis();
     void ReadCodeTable();
-    bool WritePatchConfig();
+    void replaceTable(QList<CodeRow> rows);
+    // The Patch command (patchcommand.cpp).
     void PatchFirmware();
+    bool WritePatchConfig();
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;
-    void showCodeTableUnreadable();
 
     AppState m_state;
 
@@ -51,6 +54,6 @@ private:
     QPushButton *load = nullptr;
     QPushButton *patch = nullptr;
     QLabel *status = nullptr;
-    QTimer *ticker = nullptr;
+    FirmwareAnalysis *analysis = nullptr;
     CommonDialog dialog;
 };

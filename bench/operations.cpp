@@ -29,7 +29,7 @@
 #include "app/mainwindow.h"
 #include "patch/configfile.h"
 #include "patch/patchconfig.h"
-#include "platform/failure.h"
+#include "platform/messages.h"
 #include "platform/programdir.h"
 
 using namespace Qt::StringLiterals;
@@ -159,7 +159,7 @@ void parseTable(benchmark::State &state)
     const QByteArray bytes = makeTable(int(state.range(0)));
     for (auto _ : state) {
         CodeTable::Parsed parsed = CodeTable::parse(bytes);
-        benchmark::DoNotOptimize(parsed.records.data());
+        benchmark::DoNotOptimize(parsed.rows.data());
     }
 }
 
@@ -168,7 +168,7 @@ void readAndShowTable(benchmark::State &state)
     const int count = int(state.range(0));
     ShownWindow shown(count);
     shown.tickAndShow();
-    if (shown.codes->model()->rowCount() != count || shown.window.state().codeCount != count)
+    if (shown.codes->model()->rowCount() != count || shown.window.state().codeCount() != count)
         state.SkipWithError("the window did not list the table");
     PaintCounter painted(shown.codes->viewport());
     for (auto _ : state)
@@ -182,33 +182,16 @@ void readAndShowTable(benchmark::State &state)
 // The largest table as the window holds it once read, every code's mask changed by the boxes.
 AppState everyCodeChanged()
 {
-    CodeTable::Parsed table = CodeTable::parse(makeTable(largest));
     AppState app;
-    app.codeCount = qint16(table.recordCount);
-    for (const MediaCodeRecord &record : std::as_const(table.records)) {
-        app.loadedMasks.append(record.speedMask);
-        app.speedMasks.append(qint16((record.speedMask & 0x1F) ^ 0x04));
-    }
-    app.records = std::move(table.records);
+    app.rows = CodeTable::parse(makeTable(largest)).rows;
+    for (CodeRow &row : app.rows)
+        row.speedMask = qint16((row.loadedMask & 0x1F) ^ 0x04);
     return app;
 }
 
-void rawWrite(benchmark::State &state)
-{
-    ProgramDir dir;
-    const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
-    const QString path = dir.file(u"raw.out"_s);
-    for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            state.SkipWithError("cannot write");
-        file.close();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-
-// The same with the data flushed to the disk, as QSaveFile::commit does before its rename.
-void rawWriteSynced(benchmark::State &state)
+// The bytes of config.pl written plainly; synced: flushed to the disk as well, as
+// QSaveFile::commit does before its rename.
+void writeRaw(benchmark::State &state, bool synced)
 {
     ProgramDir dir;
     const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
@@ -216,10 +199,21 @@ void rawWriteSynced(benchmark::State &state)
     for (auto _ : state) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.flush() || fdatasync(file.handle()) != 0)
+            (synced && (!file.flush() || fdatasync(file.handle()) != 0)))
             state.SkipWithError("cannot write");
         file.close();
     }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void rawWrite(benchmark::State &state)
+{
+    writeRaw(state, false);
+}
+
+void rawWriteSynced(benchmark::State &state)
+{
+    writeRaw(state, true);
 }
 
 // What the Patch command does once the output file is chosen (MainWindow::WritePatchConfig).
@@ -275,7 +269,7 @@ void showSelectedCode(benchmark::State &state)
     }
     // The boxes must show the selected code, or the loop timed nothing of ShowSelectedCode.
     shown.codes->setCurrentIndex(rows[0]);
-    const qint16 mask = shown.window.state().speedMasks.at(count - 2);
+    const qint16 mask = shown.window.state().rows.at(count - 2).speedMask;
     if (!spd2->isEnabled() || spd2->isChecked() != ((mask & 0x04) != 0))
         state.SkipWithError("the boxes do not follow the selection");
     QCoreApplication::processEvents();
@@ -292,7 +286,7 @@ void storeSpeedSelection(benchmark::State &state)
     for (auto _ : state)
         spd2->click();
     // The stored mask must follow the box, or the loop timed nothing of StoreSpeedSelection.
-    const qint16 stored = shown.window.state().speedMasks.at(count - 1);
+    const qint16 stored = shown.window.state().rows.at(count - 1).speedMask;
     if (((stored & 0x04) != 0) != spd2->isChecked() || (stored & ~0x1F) != 0)
         state.SkipWithError("the click did not store the mask");
     QCoreApplication::processEvents();

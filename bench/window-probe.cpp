@@ -20,9 +20,9 @@
 #include <functional>
 
 #include "app/mainwindow.h"
-#include "platform/failure.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
 #include "platform/programdir.h"
 
 #include "probe.h"
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
         QMetaObject::invokeMethod(window.findChild<QTimer *>(u"ticker"_s), "timeout",
                                   Qt::DirectConnection);
         QCoreApplication::processEvents();
-        if (window.state().codeCount < 1)
+        if (window.state().codeCount() < 1)
             qFatal("the table was not listed");
         QCoreApplication::quit();
     };

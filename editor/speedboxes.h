@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/speedmask.h"
+#include "model/speedmask.h"
 
 #include <QString>
 #include <QtGlobal>

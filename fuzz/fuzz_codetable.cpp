@@ -34,11 +34,11 @@ void check(QByteArrayView bytes)
         violated("leftover is not the bytes after the last whole record");
     if (parsed.tooMany != (whole > CodeTable::maxRecords))
         violated("tooMany does not match the limit");
-    if (parsed.records.size() != (parsed.tooMany ? 0 : whole))
+    if (parsed.rows.size() != (parsed.tooMany ? 0 : whole))
         violated("records kept are not the whole records");
 
-    for (qsizetype i = 0; i < parsed.records.size(); ++i) {
-        const MediaCodeRecord &record = parsed.records.at(i);
+    for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
+        const MediaCodeRecord &record = parsed.rows.at(i).record;
         const QByteArrayView raw = bytes.sliced(i * recordSize, recordSize);
         if (QByteArrayView(record.code) != raw.first(MediaCodeRecord::codeLength))
             violated("code differs from the file", i);

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "analysis/codetable.h"
-#include "app/appstate.h"
 #include "editor/speedboxes.h"
+#include "model/appstate.h"
 #include "patch/patchconfig.h"
 
 extern char **environ;
@@ -60,16 +60,13 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
 
     CodeTable::Parsed parsed = CodeTable::parse(table);
     AppState state;
-    state.codeCount = qint16(parsed.recordCount);
-    for (const MediaCodeRecord &record : std::as_const(parsed.records))
-        state.speedMasks.append(record.speedMask);
-    state.loadedMasks = state.speedMasks;
-    state.records = std::move(parsed.records);
+    state.rows = std::move(parsed.rows);
 
-    changedByUser.assign(size_t(state.codeCount), false);
-    for (qsizetype i = 0; i < state.codeCount; ++i) {
+    changedByUser.assign(size_t(state.rows.size()), false);
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
         const auto edit = static_cast<unsigned char>(edits.at(i));
-        const SpeedBoxView view = speedBoxesFor(state.speedMasks.at(i), state.records.at(i).kind);
+        const SpeedBoxView view =
+            speedBoxesFor(state.rows.at(i).speedMask, state.rows.at(i).record.kind);
         std::array<bool, SpeedMask::boxCount> checked{};
         for (int box = 0; box < SpeedMask::boxCount; ++box)
             checked[box] = view.boxes[box].checked;
@@ -83,8 +80,8 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
         if ((edit & 0x20) && view.boxes[2].enabled)
             clicked = true; // clicked twice: the box is as before, the mask is stored
         if (clicked)
-            state.speedMasks[i] = maskFromBoxes(checked);
-        changedByUser[size_t(i)] = state.speedMasks.at(i) != state.loadedMasks.at(i);
+            state.rows[i].speedMask = maskFromBoxes(checked);
+        changedByUser[size_t(i)] = state.rows.at(i).isChanged();
     }
     return state;
 }
@@ -174,19 +171,19 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
         QList<QByteArray> entries;
     };
     QList<List> expected;
-    for (qsizetype i = 0; i < state.codeCount; ++i) {
-        const QByteArrayView header = listOf(state.records.at(i).label);
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
+        const QByteArrayView header = listOf(state.rows.at(i).record.label);
         qsizetype l = 0;
         while (l < expected.size() && expected.at(l).header != header)
             ++l;
         if (l == expected.size())
             expected.append({header, {}});
         if (changed[size_t(i)]) {
-            const int mask = state.speedMasks.at(i);
+            const int mask = state.rows.at(i).speedMask;
             if (mask < 0 || mask > 255)
                 violated("a stored mask is outside 0..255", text);
             expected[l].entries.append(
-                "[ " + trailingSpacesRemoved(state.records.at(i).code).toByteArray() + ", " +
+                "[ " + trailingSpacesRemoved(state.rows.at(i).record.code).toByteArray() + ", " +
                 QByteArray::number(mask) + " ],");
         }
     }
@@ -295,10 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Patch refuses to write when a changed code holds a control byte, and names the first.
     qsizetype firstBroken = -1;
     bool allBarewords = true;
-    for (qsizetype i = 0; i < state.codeCount; ++i) {
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
         if (!changed[size_t(i)])
             continue;
-        const QByteArrayView code = trailingSpacesRemoved(state.records.at(i).code);
+        const QByteArrayView code = trailingSpacesRemoved(state.rows.at(i).record.code);
         if (firstBroken < 0 && holdsControlByte(code))
             firstBroken = i;
         allBarewords = allBarewords && isPerlBareword(code);

@@ -16,7 +16,7 @@ std::optional<Failure> savePatchConfig(const AppState &state)
                                                    "The media code \"%1\" holds a control "
                                                    "character, which would break the file's "
                                                    "lines.")
-                           .arg(decodeSystem8Bit(state.records.at(broken).label).trimmed())};
+                           .arg(decodeSystem8Bit(state.rows.at(broken).record.label).trimmed())};
     }
     // Replaced whole or not at all: a patcher still running from an earlier Patch never reads
     // a half-written file, and a failed write keeps the previous one. commit() may report

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/appstate.h"
+#include "model/appstate.h"
 #include "platform/failure.h"
 
 // The patch configuration that the patcher reads from the program directory.

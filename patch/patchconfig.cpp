@@ -20,11 +20,6 @@ constexpr QByteArrayView fileEnd = "1;";
 // "[ " code ", " mask " ]," CR LF, with the longest code and mask ("-32768").
 constexpr qsizetype longestEntryLine = 2 + MediaCodeRecord::codeLength + 2 + 6 + 5;
 
-bool isChanged(const AppState &state, qsizetype i)
-{
-    return state.speedMasks.at(i) != state.loadedMasks.at(i);
-}
-
 QByteArrayView withoutTrailingSpaces(QByteArrayView text)
 {
     qsizetype length = text.size();
@@ -95,13 +90,13 @@ QByteArrayView codeText(QByteArrayView code)
 
 qsizetype firstUnwritableChange(const AppState &state)
 {
-    for (qsizetype i = 0; i < state.codeCount; ++i) {
-        if (!isChanged(state, i))
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
+        if (!state.rows.at(i).isChanged())
             continue;
         // The fill is spaces, so the whole fixed-size code is tested; without an early exit
         // the loop compiles to a few vector compares.
         unsigned char found = 0;
-        for (const char c : state.records.at(i).code) {
+        for (const char c : state.rows.at(i).record.code) {
             const auto byte = static_cast<unsigned char>(c);
             found |= static_cast<unsigned char>((byte < 0x20) | (byte == 0x7F));
         }
@@ -115,16 +110,16 @@ QByteArray patchConfigText(const AppState &state)
 {
     // In Perl a second assignment to the same list replaces the first, so every family gets
     // exactly one list, placed where the family first appears in the table.
-    std::vector<quint8> listOfRecord(state.codeCount);
+    std::vector<quint8> listOfRecord(size_t(state.rows.size()));
     std::array<int, listHeaders.size()> order{};
     int listCount = 0;
     qsizetype changed = 0;
-    for (qsizetype i = 0; i < state.codeCount; ++i) {
-        const int list = listOfFamily(familyText(state.records.at(i).label));
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
+        const int list = listOfFamily(familyText(state.rows.at(i).record.label));
         listOfRecord[i] = quint8(list);
         if (std::find(order.begin(), order.begin() + listCount, list) == order.begin() + listCount)
             order[listCount++] = list;
-        changed += isChanged(state, i);
+        changed += state.rows.at(i).isChanged();
     }
 
     qsizetype longest = fileEnd.size() + 2 + changed * longestEntryLine;
@@ -139,9 +134,10 @@ QByteArray patchConfigText(const AppState &state)
         out.line(line);
     for (int n = 0; n < listCount; ++n) {
         out.line(listHeaders[order[n]]);
-        for (qsizetype i = 0; i < state.codeCount; ++i) {
-            if (listOfRecord[i] == order[n] && isChanged(state, i))
-                out.entry(codeText(state.records.at(i).code), state.speedMasks.at(i));
+        for (qsizetype i = 0; i < state.rows.size(); ++i) {
+            const CodeRow &row = state.rows.at(i);
+            if (listOfRecord[size_t(i)] == order[n] && row.isChanged())
+                out.entry(codeText(row.record.code), row.speedMask);
         }
         out.line(listEnd);
     }

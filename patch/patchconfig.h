@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appstate.h"
+#include "model/appstate.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,6 +23,5 @@ QByteArrayView codeText(QByteArrayView code);
 // or -1. Such a byte would break the line structure of config.pl, so it must not be written.
 qsizetype firstUnwritableChange(const AppState &state);
 
-// The whole content of config.pl for records 0 .. state.codeCount - 1, every line ended by
-// CR LF.
+// The whole content of config.pl for every row of the state, each line ended by CR LF.
 QByteArray patchConfigText(const AppState &state);

@@ -1,28 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-
-class QWidget;
 
 // A step that failed: what the program tried, in the user's words, and the system's reason.
 struct Failure {
     QString what;
     QString reason;
 };
-
-// Shows a failure in a modal message box titled with the program's name.
-void reportFailure(QWidget *parent, const Failure &failure);
-// Shows a warning about something the program worked around.
-void reportWarning(QWidget *parent, const QString &text);
-
-// Tests read the messages instead of answering modal boxes.
-namespace MessageSeam {
-struct Shown {
-    bool isError = false;
-    QString text;
-    QString reason;
-};
-// While a sink is set, messages are appended to it and no box opens; nullptr restores the boxes.
-void capture(QList<Shown> *sink);
-} // namespace MessageSeam

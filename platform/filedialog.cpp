@@ -66,6 +66,15 @@ void CommonDialog::show(QWidget *parent, Mode mode)
     m_fileTitle = chosen.isEmpty() ? QString() : QFileInfo(chosen).fileName();
 }
 
+QString CommonDialog::ask(QWidget *parent, Mode mode, int flags, const QString &title)
+{
+    setFileName(QString());
+    setFlags(flags);
+    setDialogTitle(title);
+    show(parent, mode);
+    return fileName();
+}
+
 QString caseInsensitivePattern(const QString &pattern)
 {
     QString result;

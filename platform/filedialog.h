@@ -35,6 +35,10 @@ public:
     void showOpen(QWidget *parent) { show(parent, Mode::Open); }
     void showSave(QWidget *parent) { show(parent, Mode::SaveAs); }
 
+    // One question for a file: no name proposed, the given options and title. Returns the
+    // chosen full native path, or "" when the user cancelled.
+    QString ask(QWidget *parent, Mode mode, int flags, const QString &title);
+
 private:
     void show(QWidget *parent, Mode mode);
 

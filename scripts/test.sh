@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test.
+#
+#   scripts/test.sh           everything: the suite, the end-to-end runs, then the sanitizer
+#                             and fuzz runs (what CI runs)
+#   scripts/test.sh --quick   build and the QtTest suite only, for daily work
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=false
+[ "${1:-}" = --quick ] && quick=true
 
 scripts/setup.sh test
 jobs=$(nproc)
@@ -9,8 +16,10 @@ jobs=$(nproc)
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_WERROR=ON \
     -DQUARNEL_BENCH=ON >/dev/null
 cmake --build build/ci -j "$jobs"
+if $quick; then
+    ctest --test-dir build/ci --output-on-failure -j "$jobs" -R '^tst_'
+    exit 0
+fi
 ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
-if [ -f scripts/test-hardened.sh ]; then
-    scripts/test-hardened.sh
-fi
+scripts/test-hardened.sh

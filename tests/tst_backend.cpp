@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "platform/backend.h"
-#include "testsupport.h"
+#include "programdirfixture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "testsupport.h"
+#include "tabledata.h"
 
 namespace {
 QByteArray recordBytes(const QByteArray &code, const QByteArray &label, char kind, quint8 mask)
@@ -73,7 +73,7 @@ void TestCodeTable::countsWholeRecordsOnly()
     const CodeTable::Parsed parsed = CodeTable::parse(bytes);
 
     QCOMPARE(parsed.recordCount, records);
-    QCOMPARE(parsed.records.size(), records);
+    QCOMPARE(parsed.rows.size(), records);
     QCOMPARE(parsed.leftoverBytes, leftover);
     QVERIFY(!parsed.tooMany);
 }
@@ -103,11 +103,11 @@ void TestCodeTable::refusesMoreThanTheLargestTable()
     QCOMPARE(parsed.recordCount, count);
     QCOMPARE(parsed.leftoverBytes, qint64(extraBytes));
     if (tooMany) {
-        QVERIFY(parsed.records.isEmpty());
+        QVERIFY(parsed.rows.isEmpty());
         return;
     }
-    QCOMPARE(parsed.records.size(), count);
-    const MediaCodeRecord &last = parsed.records.last();
+    QCOMPARE(parsed.rows.size(), count);
+    const MediaCodeRecord &last = parsed.rows.last().record;
     QVERIFY(::bytes(last.code).startsWith(QByteArray::number(count - 1) + '.'));
     QCOMPARE(last.speedMask, quint8((count - 1) & 0xFF));
 }
@@ -140,12 +140,15 @@ void TestCodeTable::keepsEveryFieldByteForByte()
 
     const CodeTable::Parsed parsed = CodeTable::parse(recordBytes(code, label, kind, mask));
 
-    QCOMPARE(parsed.records.size(), 1);
-    const MediaCodeRecord &record = parsed.records.first();
-    QCOMPARE(bytes(record.code), code);
-    QCOMPARE(bytes(record.label), label);
-    QCOMPARE(record.kind, kind);
-    QCOMPARE(record.speedMask, mask);
+    QCOMPARE(parsed.rows.size(), 1);
+    const CodeRow &row = parsed.rows.first();
+    QCOMPARE(bytes(row.record.code), code);
+    QCOMPARE(bytes(row.record.label), label);
+    QCOMPARE(row.record.kind, kind);
+    QCOMPARE(row.record.speedMask, mask);
+    // A row starts out unchanged, with the table's mask, upper bits included.
+    QCOMPARE(row.loadedMask, qint16(mask));
+    QCOMPARE(row.speedMask, qint16(mask));
 }
 
 void TestCodeTable::keepsTheFileOrder()
@@ -153,11 +156,11 @@ void TestCodeTable::keepsTheFileOrder()
     const QByteArray bytes = numberedTable(3) + QByteArrayLiteral("partial");
     const CodeTable::Parsed parsed = CodeTable::parse(bytes);
 
-    QCOMPARE(parsed.records.size(), 3);
+    QCOMPARE(parsed.rows.size(), 3);
     QCOMPARE(parsed.leftoverBytes, qint64(7));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(::bytes(parsed.records[i].code).first(2), QByteArray::number(i) + '.');
-        QCOMPARE(parsed.records[i].speedMask, quint8(i));
+        QCOMPARE(::bytes(parsed.rows[i].record.code).first(2), QByteArray::number(i) + '.');
+        QCOMPARE(parsed.rows[i].speedMask, qint16(i));
     }
 }
 

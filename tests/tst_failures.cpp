@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "testsupport.h"
+#include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,76 +64,68 @@ class FailuresTest : public QObject {
 private slots:
     void init()
     {
-        started = std::make_unique<StartedWindow>();
-        mount = std::make_unique<ScratchMount>(QDir(started->dir.path()).path());
+        ui = std::make_unique<WindowDriver>();
+        mount = std::make_unique<ScratchMount>(QDir(ui->dir.path()).path());
         if (!mount->mounted())
             QSKIP("no scratch file system can be mounted here");
-        QVERIFY(QDir::setCurrent(started->dir.path())); // the mount hides the old directory
+        QVERIFY(QDir::setCurrent(ui->dir.path())); // the mount hides the old directory
     }
     void cleanup()
     {
         QDir::setCurrent(QDir::tempPath());
         mount.reset();
-        started.reset();
+        ui.reset();
     }
 
     void fullDisk_keepsThePreviousConfigAndTheEdits()
     {
-        loadTable(started->window, started->dir, table);
-        started->dir.writeBackend(u"quarnel.sh"_s);
-        started->dir.write(u"config.pl"_s, "previous");
-        clickEntry(started->window, 0);
-        box(4)->click(); // DASH_A: 5 -> 21
-        fillUp(started->dir);
+        ui->loadTable(table);
+        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->dir.write(u"config.pl"_s, "previous");
+        ui->clickEntry(0);
+        ui->box(4)->click(); // DASH_A: 5 -> 21
+        fillUp(ui->dir);
 
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QCOMPARE(started->dir.messages.size(), 1);
-        QCOMPARE(started->dir.messages[0].text, u"Could not write config.pl."_s);
-        QVERIFY(!started->dir.messages[0].reason.isEmpty());
-        QCOMPARE(started->dir.read(u"config.pl"_s), QByteArray("previous"));
-        QCOMPARE(started->window.state().speedMasks.at(0), qint16(21));
-        QVERIFY(patch()->isEnabled());
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
+        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("previous"));
+        QCOMPARE(ui->speedMasks().at(0), qint16(21));
+        QVERIFY(ui->patch()->isEnabled());
 
         // Once there is room again, the same edits go out.
-        QVERIFY(QFile::remove(started->dir.file(u"filler"_s)));
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QVERIFY(started->dir.read(u"config.pl"_s).contains("[ DASH_A, 21 ],\r\n"));
-        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QVERIFY(QFile::remove(ui->dir.file(u"filler"_s)));
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ DASH_A, 21 ],\r\n"));
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
     }
 
     void readOnlyDisk_loadCannotDeleteTheStaleTable_andPatchCannotWrite()
     {
-        loadTable(started->window, started->dir, table);
-        started->dir.writeBackend(u"quarnel.sh"_s);
-        clickEntry(started->window, 1);
-        box(0)->click(); // DASH_B: 7 -> 6
+        ui->loadTable(table);
+        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->clickEntry(1);
+        ui->box(0)->click(); // DASH_B: 7 -> 6
         QVERIFY(mount->makeReadOnly());
 
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QCOMPARE(started->dir.messages.size(), 1);
-        QCOMPARE(started->dir.messages[0].text, u"Could not write config.pl."_s);
-        QVERIFY(!QFile::exists(started->dir.file(u"config.pl"_s)));
-        QCOMPARE(started->window.state().speedMasks.at(1), qint16(6));
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
+        QVERIFY(!QFile::exists(ui->dir.file(u"config.pl"_s)));
+        QCOMPARE(ui->speedMasks().at(1), qint16(6));
 
-        FileDialogSeam::queueAnswer(started->dir.file(u"other.bin"_s));
-        widget<QPushButton>(&started->window, u"load"_s)->click();
-        QCOMPARE(started->dir.messages.size(), 2);
-        QCOMPARE(started->dir.messages[1].text, u"Could not delete fe_input.dat."_s);
-        QVERIFY(!started->dir.messages[1].reason.isEmpty());
-        QCOMPARE(widget<QLabel>(&started->window, u"status"_s)->text(),
-                 u"Analysis could not be started."_s);
-        QVERIFY(!started->window.findChild<QTimer *>(u"ticker"_s)->isActive());
-        QVERIFY(QFile::exists(started->dir.file(u"fe_input.dat"_s)));
+        ui->clickLoad(ui->dir.file(u"other.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 2);
+        QCOMPARE(ui->dir.messages[1].text, u"Could not delete fe_input.dat."_s);
+        QVERIFY(!ui->dir.messages[1].reason.isEmpty());
+        QCOMPARE(ui->status(), u"Analysis could not be started."_s);
+        QVERIFY(!ui->ticker()->isActive());
+        QVERIFY(QFile::exists(ui->dir.file(u"fe_input.dat"_s)));
     }
 
 private:
-    QPushButton *patch() { return widget<QPushButton>(&started->window, u"patch"_s); }
-    QCheckBox *box(int i) { return widget<QCheckBox>(&started->window, u"spd%1"_s.arg(i)); }
-
-    std::unique_ptr<StartedWindow> started;
+    std::unique_ptr<WindowDriver> ui;
     std::unique_ptr<ScratchMount> mount;
 };
 

@@ -13,7 +13,7 @@
 
 #include "app/mainwindow.h"
 #include "platform/programdir.h"
-#include "testsupport.h"
+#include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,13 +31,6 @@ private slots:
     void disabledControls_ignoreClicksAndAccessKeys();
     void accessKeyL_opensTheLoadDialog();
     void failureReport_isAModalBoxTitledWithTheProgram();
-
-private:
-    static void showWindow(MainWindow &window)
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
 };
 
 void MainWindowTest::controls_creationState_data()
@@ -65,8 +58,8 @@ void MainWindowTest::controls_creationState()
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
 
-    MainWindow window;
-    QWidget *control = widget<QWidget>(&window, name);
+    const WindowDriver ui(WindowDriver::NotStarted);
+    QWidget *control = ui.window.findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->isEnabled(), enabled);
@@ -86,7 +79,8 @@ void MainWindowTest::controls_creationState()
 
 void MainWindowTest::tabOrder_followsTheLayout()
 {
-    MainWindow window;
+    const WindowDriver ui(WindowDriver::NotStarted);
+    const MainWindow &window = ui.window;
     QCOMPARE(window.windowTitle(), u"Quarnel Frontend"_s);
     QCOMPARE(window.size(), QSize(280, 281));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -94,93 +88,82 @@ void MainWindowTest::tabOrder_followsTheLayout()
     const QStringList expected{u"codes"_s, u"spd0"_s, u"spd1"_s, u"spd2"_s,
                                u"spd3"_s,  u"spd4"_s, u"load"_s, u"patch"_s};
     QStringList chain;
-    QWidget *const first = widget<QWidget>(&window, u"codes"_s);
+    QWidget *const first = ui.codes();
     for (QWidget *w = first; chain.isEmpty() || w != first; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus)
             chain.append(w->objectName());
     }
     QCOMPARE(chain, expected);
-    const auto *ticker = window.findChild<QTimer *>(u"ticker"_s);
-    QVERIFY(ticker);
-    QVERIFY(!ticker->isActive());
+    QVERIFY(ui.ticker());
+    QVERIFY(!ui.ticker()->isActive());
 }
 
 void MainWindowTest::fonts_areMonospacedInTheList()
 {
-    MainWindow window;
-    const QFontInfo list(widget<QWidget>(&window, u"codes"_s)->font());
+    const WindowDriver ui(WindowDriver::NotStarted);
+    const QFontInfo list(ui.codes()->font());
     QVERIFY2(list.fixedPitch(), qPrintable(list.family()));
-    QCOMPARE(QFontInfo(window.font()).pointSizeF(), 8.25);
+    QCOMPARE(QFontInfo(ui.window.font()).pointSizeF(), 8.25);
     QCOMPARE(list.pointSizeF(), 9.75);
 }
 
 void MainWindowTest::startUp_setsStatusFilterAndGuard()
 {
-    ProgramDirFixture dir;
-    MainWindow window;
-    QVERIFY(window.StartUp());
-    QCOMPARE(widget<QLabel>(&window, u"status"_s)->text(), u"Click 'Load' to select a firmware."_s);
-    QCOMPARE(window.fileDialog().filter(), u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-    QVERIFY(!window.state().editReady);
-    QCOMPARE(window.state().codeCount, 0);
-    QVERIFY(window.state().records.isEmpty());
-    QVERIFY(window.state().firmwarePath.isEmpty());
-    QVERIFY(dir.messages.isEmpty());
+    WindowDriver ui(WindowDriver::NotStarted);
+    QVERIFY(ui.window.StartUp());
+    QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
+    QCOMPARE(ui.window.fileDialog().filter(), u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
+    QVERIFY(!ui.state().editReady);
+    QVERIFY(ui.state().rows.isEmpty());
+    QVERIFY(ui.state().firmwarePath.isEmpty());
+    QVERIFY(ui.dir.messages.isEmpty());
 }
 
 void MainWindowTest::startUp_fromAnotherDirectory_makesProgramDirCurrent()
 {
-    ProgramDirFixture dir;
+    WindowDriver ui(WindowDriver::NotStarted);
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
-    MainWindow window;
-    QVERIFY(window.StartUp());
-    QCOMPARE(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
+    QVERIFY(ui.window.StartUp());
+    QCOMPARE(QDir::current().canonicalPath(), QDir(ui.dir.path()).canonicalPath());
 }
 
 void MainWindowTest::startUp_unreachableProgramDir_reportsAndFails()
 {
-    ProgramDirFixture dir;
+    WindowDriver ui(WindowDriver::NotStarted);
     QTemporaryDir gone;
     const QString path = gone.path();
     gone.remove();
     setProgramDirForTesting(path);
-    MainWindow window;
-    QVERIFY(!window.StartUp());
-    QCOMPARE(dir.messages.size(), 1);
-    QVERIFY(dir.messages.first().isError);
-    QVERIFY(dir.messages.first().text.contains(QDir::toNativeSeparators(path)));
-    QVERIFY(!dir.messages.first().reason.isEmpty());
+    QVERIFY(!ui.window.StartUp());
+    const QList<MessageSeam::Shown> &messages = ui.dir.messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().isError);
+    QVERIFY(messages.first().text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(!messages.first().reason.isEmpty());
 }
 
 void MainWindowTest::disabledControls_ignoreClicksAndAccessKeys()
 {
-    ProgramDirFixture dir;
-    MainWindow window;
-    QVERIFY(window.StartUp());
-    showWindow(window);
-    auto *spd0 = widget<QCheckBox>(&window, u"spd0"_s);
-    QTest::mouseClick(spd0, Qt::LeftButton);
-    QTest::mouseClick(widget<QPushButton>(&window, u"patch"_s), Qt::LeftButton);
-    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    WindowDriver ui;
+    QTest::mouseClick(ui.box(0), Qt::LeftButton);
+    QTest::mouseClick(ui.patch(), Qt::LeftButton);
+    QTest::keyClick(&ui.window, Qt::Key_P, Qt::AltModifier);
     QTest::qWait(200); // access keys click after a short animation
-    QVERIFY(!spd0->isChecked());
+    QVERIFY(!ui.box(0)->isChecked());
     QVERIFY(FileDialogSeam::takeRequests().isEmpty()); // Patch would have asked for a file
-    QCOMPARE(widget<QLabel>(&window, u"status"_s)->text(), u"Click 'Load' to select a firmware."_s);
+    QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
 }
 
 void MainWindowTest::accessKeyL_opensTheLoadDialog()
 {
-    ProgramDirFixture dir;
-    MainWindow window;
-    QVERIFY(window.StartUp());
-    showWindow(window);
+    WindowDriver ui;
     FileDialogSeam::queueCancel();
-    QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(&ui.window, Qt::Key_L, Qt::AltModifier);
     QList<FileDialogSeam::Request> requests;
     QTRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
     QCOMPARE(requests.first().title, u"Select File to Patch"_s);
-    QCOMPARE(widget<QLabel>(&window, u"status"_s)->text(), u"Click 'Load' to select a firmware."_s);
+    QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
 }
 
 void MainWindowTest::failureReport_isAModalBoxTitledWithTheProgram()

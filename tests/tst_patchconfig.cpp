@@ -1,6 +1,6 @@
 #include "patch/patchconfig.h"
 
-#include "testsupport.h"
+#include "tabledata.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,12 +42,8 @@ MediaCodeRecord makeRecord(const QByteArray &code, const QByteArray &label)
 AppState makeState(std::initializer_list<Code> codes)
 {
     AppState state;
-    for (const Code &c : codes) {
-        state.records.append(makeRecord(c.code, labelFor(c.family)));
-        state.loadedMasks.append(c.loaded);
-        state.speedMasks.append(c.current);
-    }
-    state.codeCount = qint16(state.records.size());
+    for (const Code &c : codes)
+        state.rows.append({makeRecord(c.code, labelFor(c.family)), c.loaded, c.current});
     return state;
 }
 
@@ -124,7 +120,6 @@ private slots:
     void otherFamilyTexts_shareOneDashRwList();
     void emptyFamilyFirst_writesEntriesInsideDashRwList();
     void kindAndRecordMask_areNotConsulted();
-    void recordsBeyondCodeCount_areIgnored();
     void changedAndSetBack_writesNoEntryButItsList();
 
     void familyText_stripsOnlySpacesOfLastFourBytes_data();
@@ -194,7 +189,7 @@ void TestPatchConfig::otherFamilyTexts_shareOneDashRwList()
                                       {"EEE05", "-R/W", 1, 4},
                                       {"FFF06", "", 1, 5},
                                       {"GGG07", "-RW", 1, 6}});
-    QCOMPARE(bytes(state.records.at(5).label).last(4), QByteArray("    "));
+    QCOMPARE(bytes(state.rows.at(5).record.label).last(4), QByteArray("    "));
     QCOMPARE(patchConfigText(state),
              configWith({"@PLUS_PATCHES = (", ");", "@DASHRW_PATCHES = (", "[ BBB02, 2 ],",
                          "[ CCC03, 3 ],", "[ EEE05, 4 ],", "[ FFF06, 5 ],", "[ GGG07, 6 ],", ");",
@@ -212,25 +207,19 @@ void TestPatchConfig::kindAndRecordMask_areNotConsulted()
 {
     AppState state = workedExample();
     const QByteArray expected = patchConfigText(state);
-    for (MediaCodeRecord &record : state.records) {
+    for (CodeRow &row : state.rows) {
+        MediaCodeRecord &record = row.record;
         record.kind = record.kind == '+' ? '-' : '+';
         record.speedMask = quint8(~record.speedMask);
     }
     QCOMPARE(patchConfigText(state), expected);
 }
 
-void TestPatchConfig::recordsBeyondCodeCount_areIgnored()
-{
-    AppState state = makeState({{"AAA01", "+R/W", 1, 2}, {"BBB02", "-R", 1, 3}});
-    state.codeCount = 1;
-    QCOMPARE(patchConfigText(state), configWith({"@PLUS_PATCHES = (", "[ AAA01, 2 ],", ");"}));
-}
-
 void TestPatchConfig::changedAndSetBack_writesNoEntryButItsList()
 {
     AppState state = makeState({{"AAA01", "+R/W", 1, 1}, {"BBB02", "-R", 5, 5}});
-    state.speedMasks[1] = 13;
-    state.speedMasks[1] = 5;
+    state.rows[1].speedMask = 13;
+    state.rows[1].speedMask = 5;
     QCOMPARE(patchConfigText(state),
              configWith({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");"}));
 }
@@ -333,10 +322,7 @@ void TestPatchConfig::entryLine_writesCodeUnchanged()
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, entry);
     AppState state;
-    state.records = {makeRecord(code, labelFor("+R/W"))};
-    state.loadedMasks = {1};
-    state.speedMasks = {9};
-    state.codeCount = 1;
+    state.rows = {{makeRecord(code, labelFor("+R/W")), 1, 9}};
     QCOMPARE(patchConfigText(state), configWith({"@PLUS_PATCHES = (", entry, ");"}));
 }
 
@@ -391,10 +377,6 @@ void TestPatchConfig::firstUnwritableChange_findsControlBytesOfChanges_data()
     QTest::newRow("0x80 and above do not")
         << makeState({{"\x80\xA0\xFF", "+R/W", 1, 2}}) << qsizetype(-1);
     QTest::newRow("space 0x20 does not") << makeState({{" A A", "+R/W", 1, 2}}) << qsizetype(-1);
-
-    AppState beyondCount = makeState({{"AAA01", "+R/W", 1, 2}, {"B\nB02", "-R", 1, 2}});
-    beyondCount.codeCount = 1;
-    QTest::newRow("record beyond codeCount ignored") << beyondCount << qsizetype(-1);
 }
 
 void TestPatchConfig::firstUnwritableChange_findsControlBytesOfChanges()

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
-#include "testsupport.h"
+#include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,27 +38,26 @@ class PatchFirmwareTest : public QObject {
 private slots:
     void init()
     {
-        started = std::make_unique<StartedWindow>();
-        loadTable(started->window, started->dir, table, u"fw with space.bin"_s);
-        started->dir.writeBackend(u"quarnel.sh"_s);
+        ui = std::make_unique<WindowDriver>();
+        ui->loadTable(table, u"fw with space.bin"_s);
+        ui->dir.writeBackend(u"quarnel.sh"_s);
         FileDialogSeam::takeRequests();
     }
-    void cleanup() { started.reset(); }
+    void cleanup() { ui.reset(); }
 
     void patch_writesTheEditsAndStartsThePatcher()
     {
-        started->dir.write(u"config.pl"_s, QByteArray(4096, '#')); // an old, longer file
-        clickEntry(started->window, 2);
-        box(3)->click(); // PLUS_C: 3 -> 10, a plus-format code has no 1x
-        clickEntry(started->window, 1);
-        box(0)->click(); // DASH_B: 5 -> 4
-        clickEntry(started->window, 0);
-        box(2)->click();
-        box(2)->click(); // PLUS_A changed and set back: no entry
+        ui->dir.write(u"config.pl"_s, QByteArray(4096, '#')); // an old, longer file
+        ui->clickEntry(2);
+        ui->box(3)->click(); // PLUS_C: 3 -> 10, a plus-format code has no 1x
+        ui->clickEntry(1);
+        ui->box(0)->click(); // DASH_B: 5 -> 4
+        ui->clickEntry(0);
+        ui->box(2)->click();
+        ui->box(2)->click(); // PLUS_A changed and set back: no entry
 
-        const QString output = started->dir.file(u"out dir $(x) `y`/patched.bin"_s);
-        FileDialogSeam::queueAnswer(output);
-        patch()->click();
+        const QString output = ui->dir.file(u"out dir $(x) `y`/patched.bin"_s);
+        ui->clickPatch(output);
 
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests.size(), 1);
@@ -66,112 +65,97 @@ private slots:
         QCOMPARE(requests[0].title, u"Select Output File"_s);
         QCOMPARE(requests[0].flags, 6);
         QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        QCOMPARE(requests[0].initDir, QDir::toNativeSeparators(QDir(started->dir.path()).path()));
+        QCOMPARE(requests[0].initDir, QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // One list per family, in the order of first appearance, edits in table order.
-        QCOMPARE(started->dir.read(u"config.pl"_s),
+        QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", "[ PLUS_C, 10 ],", ");", "@DASHR_PATCHES = (",
                                "[ DASH_B, 4 ],", ");", "1;"}));
-        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
-        QCOMPARE(started->dir.backendStarts(u"quarnel.sh"_s).first(),
-                 (QStringList{started->dir.file(u"fw with space.bin"_s), output}));
-        QCOMPARE(status(), u"fw with space.bin (4 codes)"_s);
-        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
-        QVERIFY(started->dir.messages.isEmpty());
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).first(),
+                 (QStringList{ui->dir.file(u"fw with space.bin"_s), output}));
+        QCOMPARE(ui->status(), u"fw with space.bin (4 codes)"_s);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
+        QVERIFY(ui->dir.messages.isEmpty());
     }
 
     void cancelledPatch_touchesNothing()
     {
-        started->dir.write(u"config.pl"_s, "old");
-        clickEntry(started->window, 0);
-        box(4)->click();
+        ui->dir.write(u"config.pl"_s, "old");
+        ui->clickEntry(0);
+        ui->box(4)->click();
         QDir::setCurrent(QDir::tempPath()); // as a dialog may leave it
         FileDialogSeam::queueCancel();
-        patch()->click();
-        QCOMPARE(started->dir.read(u"config.pl"_s), QByteArray("old"));
+        ui->patch()->click();
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
-        QCOMPARE(QDir::current().canonicalPath(), QDir(started->dir.path()).canonicalPath());
-        QCOMPARE(status(), u"fw with space.bin (4 codes)"_s);
+        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
+        QCOMPARE(ui->status(), u"fw with space.bin (4 codes)"_s);
     }
 
     void noEdits_writeEmptyLists_andPatchTwiceStartsTwoPatchers()
     {
-        const QString firmware = started->dir.file(u"fw with space.bin"_s);
-        FileDialogSeam::queueAnswer(firmware); // the firmware itself as the output
-        patch()->click();
-        FileDialogSeam::queueAnswer(firmware);
-        patch()->click();
-        QCOMPARE(started->dir.read(u"config.pl"_s),
+        const QString firmware = ui->dir.file(u"fw with space.bin"_s);
+        ui->clickPatch(firmware); // the firmware itself as the output
+        ui->clickPatch(firmware);
+        QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");", "1;"}));
-        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 2);
-        QCOMPARE(started->dir.backendStarts(u"quarnel.sh"_s).at(1),
-                 (QStringList{firmware, firmware}));
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 2);
+        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).at(1), (QStringList{firmware, firmware}));
     }
 
     void controlByteInAChangedCode_writesAndStartsNothing()
     {
-        started->dir.writeAnalyzer(table +
-                                   tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
-        FileDialogSeam::queueAnswer(started->dir.file(u"FW2.BIN"_s));
-        load()->click();
-        QTRY_COMPARE(status(), u"FW2.BIN (5 codes)"_s);
-        started->dir.write(u"config.pl"_s, "old");
-        clickEntry(started->window, 4);
-        box(1)->click();
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QCOMPARE(started->dir.messages.size(), 1);
-        QVERIFY(started->dir.messages[0].isError);
-        QVERIFY(started->dir.messages[0].reason.contains(u"Broken label"_s));
-        QCOMPARE(started->dir.read(u"config.pl"_s), QByteArray("old"));
+        ui->dir.writeAnalyzer(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
+        ui->clickLoad(ui->dir.file(u"FW2.BIN"_s));
+        QTRY_COMPARE(ui->status(), u"FW2.BIN (5 codes)"_s);
+        ui->dir.write(u"config.pl"_s, "old");
+        ui->clickEntry(4);
+        ui->box(1)->click();
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QVERIFY(ui->dir.messages[0].isError);
+        QVERIFY(ui->dir.messages[0].reason.contains(u"Broken label"_s));
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
     }
 
     void configCannotBeWritten_keepsTheEdits_andPatchWorksOnceTheCauseIsGone()
     {
-        clickEntry(started->window, 0);
-        box(4)->click(); // PLUS_A: 6 -> 22
+        ui->clickEntry(0);
+        ui->box(4)->click(); // PLUS_A: 6 -> 22
         // A folder in the way cannot be replaced by the file, not even by root.
-        QVERIFY(QDir().mkpath(started->dir.file(u"config.pl/keep"_s)));
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QCOMPARE(started->dir.messages.size(), 1);
-        QCOMPARE(started->dir.messages[0].text, u"Could not write config.pl."_s);
-        QVERIFY(!started->dir.messages[0].reason.isEmpty());
-        QVERIFY(QFileInfo(started->dir.file(u"config.pl"_s)).isDir());
-        QCOMPARE(QDir(started->dir.path()).entryList(QDir::Files).filter(u"config.pl"_s),
-                 QStringList());
+        QVERIFY(QDir().mkpath(ui->dir.file(u"config.pl/keep"_s)));
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
+        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QVERIFY(QFileInfo(ui->dir.file(u"config.pl"_s)).isDir());
+        QCOMPARE(QDir(ui->dir.path()).entryList(QDir::Files).filter(u"config.pl"_s), QStringList());
         QTest::qWait(150);
-        QVERIFY(started->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
-        QCOMPARE(started->window.state().speedMasks.at(0), qint16(22));
+        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QCOMPARE(ui->speedMasks().at(0), qint16(22));
 
-        QVERIFY(QDir(started->dir.file(u"config.pl"_s)).removeRecursively());
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QVERIFY(started->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
-        QTRY_COMPARE(started->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QVERIFY(QDir(ui->dir.file(u"config.pl"_s)).removeRecursively());
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
     }
 
     void missingPatcher_isReportedAfterConfigIsWritten()
     {
-        QVERIFY(QFile::remove(started->dir.file(u"quarnel.sh"_s)));
-        FileDialogSeam::queueAnswer(started->dir.file(u"out.bin"_s));
-        patch()->click();
-        QCOMPARE(started->dir.messages.size(), 1);
-        QCOMPARE(started->dir.messages[0].text, u"Could not start quarnel.sh."_s);
-        QVERIFY(started->dir.read(u"config.pl"_s).endsWith("1;\r\n"));
-        QVERIFY(patch()->isEnabled());
+        QVERIFY(QFile::remove(ui->dir.file(u"quarnel.sh"_s)));
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->dir.messages[0].text, u"Could not start quarnel.sh."_s);
+        QVERIFY(ui->dir.read(u"config.pl"_s).endsWith("1;\r\n"));
+        QVERIFY(ui->patch()->isEnabled());
     }
 
 private:
-    QPushButton *load() { return widget<QPushButton>(&started->window, u"load"_s); }
-    QPushButton *patch() { return widget<QPushButton>(&started->window, u"patch"_s); }
-    QCheckBox *box(int i) { return widget<QCheckBox>(&started->window, u"spd%1"_s.arg(i)); }
-    QString status() { return widget<QLabel>(&started->window, u"status"_s)->text(); }
-
-    std::unique_ptr<StartedWindow> started;
+    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(PatchFirmwareTest)

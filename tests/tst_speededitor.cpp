@@ -1,10 +1,11 @@
 // The speed boxes in the window: what a selection shows and what a click stores.
 #include <QCheckBox>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/mainwindow.h"
-#include "testsupport.h"
+#include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,19 +16,6 @@ const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
                          tableRecord("HIGH", "High bits        -RW", ' ', 0xE5) +
                          tableRecord("ORD1", "Ordinary 1       -RW", '\0', 1);
 
-QString boxes(MainWindow &window, bool (QCheckBox::*property)() const)
-{
-    QString row;
-    for (int i = 0; i < SpeedMask::boxCount; ++i)
-        row += (widget<QCheckBox>(&window, u"spd%1"_s.arg(i))->*property)() ? u'1' : u'0';
-    return row;
-}
-
-QCheckBox *box(MainWindow &window, int i)
-{
-    return widget<QCheckBox>(&window, u"spd%1"_s.arg(i));
-}
-
 } // namespace
 
 class SpeedEditorTest : public QObject {
@@ -36,10 +24,10 @@ class SpeedEditorTest : public QObject {
 private slots:
     void init()
     {
-        started = std::make_unique<StartedWindow>();
-        loadTable(started->window, started->dir, table);
+        ui = std::make_unique<WindowDriver>();
+        ui->loadTable(table);
     }
-    void cleanup() { started.reset(); }
+    void cleanup() { ui.reset(); }
 
     void selection_showsTheMask_data()
     {
@@ -57,21 +45,21 @@ private slots:
         QFETCH(QString, enabled);
         QFETCH(QString, checked);
         QFETCH(QString, secondCaption);
-        QCOMPARE(boxes(started->window, &QCheckBox::isEnabled), u"00000"_s); // nothing selected yet
-        clickEntry(started->window, row);
-        QCOMPARE(boxes(started->window, &QCheckBox::isEnabled), enabled);
-        QCOMPARE(boxes(started->window, &QCheckBox::isChecked), checked);
-        QCOMPARE(box(started->window, 1)->text(), secondCaption);
-        QVERIFY(started->window.state().editReady);
+        QCOMPARE(ui->boxes(&QCheckBox::isEnabled), u"00000"_s); // nothing selected yet
+        ui->clickEntry(row);
+        QCOMPARE(ui->boxes(&QCheckBox::isEnabled), enabled);
+        QCOMPARE(ui->boxes(&QCheckBox::isChecked), checked);
+        QCOMPARE(ui->box(1)->text(), secondCaption);
+        QVERIFY(ui->state().editReady);
     }
 
     void ordinaryAfterPlus_offers1xAgain()
     {
-        clickEntry(started->window, 1);
-        clickEntry(started->window, 0);
-        QVERIFY(box(started->window, 0)->isEnabled());
-        QVERIFY(box(started->window, 0)->isChecked());
-        QCOMPARE(box(started->window, 1)->text(), u" 2x"_s);
+        ui->clickEntry(1);
+        ui->clickEntry(0);
+        QVERIFY(ui->box(0)->isEnabled());
+        QVERIFY(ui->box(0)->isChecked());
+        QCOMPARE(ui->box(1)->text(), u" 2x"_s);
     }
 
     void clicks_storeTheMaskOfAllFiveBoxes_data()
@@ -89,51 +77,65 @@ private slots:
         QFETCH(int, row);
         QFETCH(QList<int>, clicks);
         QFETCH(qint16, stored);
-        clickEntry(started->window, row);
+        ui->clickEntry(row);
         for (const int i : clicks)
-            box(started->window, i)->click();
-        QCOMPARE(started->window.state().speedMasks.at(row), stored);
-        QCOMPARE(started->window.state().loadedMasks, (QList<qint16>{21, 3, 229, 1}));
+            ui->box(i)->click();
+        QCOMPARE(ui->speedMasks().at(row), stored);
+        QCOMPARE(ui->loadedMasks(), (QList<qint16>{21, 3, 229, 1}));
         // Leaving the entry and coming back shows what was stored.
-        clickEntry(started->window, (row + 1) % 4);
-        clickEntry(started->window, row);
-        QCOMPARE(started->window.state().speedMasks.at(row), stored);
+        ui->clickEntry((row + 1) % 4);
+        ui->clickEntry(row);
+        QCOMPARE(ui->speedMasks().at(row), stored);
     }
 
     void movingTheSelection_neverChangesAMask()
     {
         for (const int row : {0, 1, 2, 3, 1, 2})
-            clickEntry(started->window, row);
-        QCOMPARE(started->window.state().speedMasks, started->window.state().loadedMasks);
+            ui->clickEntry(row);
+        QCOMPARE(ui->speedMasks(), ui->loadedMasks());
+    }
+
+    // A box whose programmatic change is reported like a click must not store the half-shown
+    // mask of the entry that is just being shown.
+    void guard_keepsBoxesChangedByTheProgramFromStoring()
+    {
+        for (int i = 0; i < SpeedMask::boxCount; ++i) {
+            QCheckBox *box = ui->box(i);
+            QObject::connect(box, &QCheckBox::toggled, box,
+                             [box](bool checked) { emit box->clicked(checked); });
+        }
+        for (const int row : {0, 1, 3, 2, 0})
+            ui->clickEntry(row);
+        QCOMPARE(ui->speedMasks(), ui->loadedMasks());
     }
 
     void plus1xBit_isKeptUntilAnEdit()
     {
-        clickEntry(started->window, 1);
-        QCOMPARE(started->window.state().speedMasks.at(1), qint16(3));
-        QVERIFY(!box(started->window, 0)->isChecked());
+        ui->clickEntry(1);
+        QCOMPARE(ui->speedMasks().at(1), qint16(3));
+        QVERIFY(!ui->box(0)->isChecked());
     }
 
     void keyboard_firstDownSelectsTheFirstEntry()
     {
-        auto *codes = widget<QListView>(&started->window, u"codes"_s);
-        started->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&started->window));
+        auto *codes = ui->codes();
+        ui->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
         // Coming back to a filled list gives its first entry the focus rectangle.
-        widget<QWidget>(&started->window, u"load"_s)->setFocus(Qt::TabFocusReason);
+        ui->load()->setFocus(Qt::TabFocusReason);
         codes->setFocus(Qt::BacktabFocusReason);
         QCOMPARE(codes->currentIndex().row(), 0);
         QTRY_VERIFY(codes->hasFocus());
         QTest::keyClick(codes, Qt::Key_Down);
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 0);
-        QCOMPARE(boxes(started->window, &QCheckBox::isChecked), u"10101"_s);
+        QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10101"_s);
         QTest::keyClick(codes, Qt::Key_Down);
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 1);
-        QCOMPARE(box(started->window, 1)->text(), u" 2.4x"_s);
+        QCOMPARE(ui->box(1)->text(), u" 2.4x"_s);
     }
 
 private:
-    std::unique_ptr<StartedWindow> started;
+    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(SpeedEditorTest)

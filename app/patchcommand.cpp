@@ -1,6 +1,8 @@
 // The Patch command: ask for the output file, write config.pl, start the patcher.
 #include "app/mainwindow.h"
-#include "platform/backend.h"
+#include "patch/configfile.h"
+#include "patch/patcher.h"
+#include "platform/messages.h"
 #include "platform/programdir.h"
 
 using namespace Qt::StringLiterals;
@@ -13,11 +15,8 @@ constexpr int saveDialogFlags = CommonDialog::OverwritePrompt | CommonDialog::Hi
 
 void MainWindow::PatchFirmware()
 {
-    dialog.setFileName(QString());
-    dialog.setFlags(saveDialogFlags);
-    dialog.setDialogTitle(u"Select Output File"_s);
-    dialog.showSave(this);
-    const QString outputPath = dialog.fileName();
+    const QString outputPath =
+        dialog.ask(this, CommonDialog::Mode::SaveAs, saveDialogFlags, u"Select Output File"_s);
     if (const auto failure = EnterProgramDir()) {
         reportFailure(this, *failure);
         return;
@@ -26,6 +25,15 @@ void MainWindow::PatchFirmware()
         return;
     if (!WritePatchConfig())
         return;
-    if (const auto failure = startBackend(Backend::Patcher, {m_state.firmwarePath, outputPath}))
+    if (const auto failure = startPatcher(m_state.firmwarePath, outputPath))
         reportFailure(this, *failure);
+}
+
+bool MainWindow::WritePatchConfig()
+{
+    if (const auto failure = savePatchConfig(m_state)) {
+        reportFailure(this, *failure);
+        return false;
+    }
+    return true;
 }

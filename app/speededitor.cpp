@@ -10,7 +10,7 @@ void MainWindow::ShowSelectedCode()
     const int sel = ListIndex();
     const SpeedBoxView view =
         sel < 0 ? idleSpeedBoxes()
-                : speedBoxesFor(m_state.speedMasks.at(sel), m_state.records.at(sel).kind);
+                : speedBoxesFor(m_state.rows.at(sel).speedMask, m_state.rows.at(sel).record.kind);
     for (int i = 0; i < SpeedMask::boxCount; ++i) {
         spd[i]->setEnabled(view.boxes[i].enabled);
         spd[i]->setChecked(view.boxes[i].checked);
@@ -29,5 +29,5 @@ void MainWindow::StoreSpeedSelection(int /*index: the mask is rebuilt from all f
     std::array<bool, SpeedMask::boxCount> checked{};
     for (int i = 0; i < SpeedMask::boxCount; ++i)
         checked[i] = spd[i]->isChecked();
-    m_state.speedMasks[sel] = maskFromBoxes(checked);
+    m_state.rows[sel].speedMask = maskFromBoxes(checked);
 }

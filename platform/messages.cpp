@@ -1,6 +1,8 @@
-#include "platform/failure.h"
+#include "platform/messages.h"
 
 #include <QMessageBox>
+
+#include "model/programinfo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +16,7 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
         capturedMessages->append({icon == QMessageBox::Critical, text, reason});
         return;
     }
-    QMessageBox box(icon, QStringLiteral("Quarnel Frontend"), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, programName(), text, QMessageBox::Ok, parent);
     // Paths and labels are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())

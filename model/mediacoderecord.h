@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -15,18 +13,6 @@ struct MediaCodeRecord {
     // Fixed arrays rather than QByteArray: the largest tables hold tens of thousands of records.
     std::array<char, codeLength> code{};   // fill included
     std::array<char, labelLength> label{}; // fill included
-    char kind = ' ';  // '+' marks a plus-format media code
+    char kind = ' ';                       // '+' marks a plus-format media code
     quint8 speedMask = 0;
-};
-
-// The state the main window's operations share. Element i of the three arrays belongs to
-// entry i of the list while codeCount is at least 1.
-struct AppState {
-    bool editReady = false;
-    qint16 codeCount = 0;
-    QList<MediaCodeRecord> records;
-    QList<qint16> speedMasks;
-    QList<qint16> loadedMasks;
-    QString firmwarePath;
-    QString firmwareName;
 };

@@ -1,0 +1,56 @@
+#include "analysis/firmwareanalysis.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "analysis/tablefile.h"
+#include "platform/backend.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int pollInterval = 100; // milliseconds
+
+} // namespace
+
+FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
+    : QObject(parent)
+    , ticker(new QTimer(this))
+{
+    ticker->setObjectName(u"ticker"_s);
+    ticker->setInterval(pollInterval);
+    connect(ticker, &QTimer::timeout, this, &FirmwareAnalysis::poll);
+}
+
+std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
+{
+    ticker->stop();
+    if (QFileInfo::exists(codeTableFileName)) {
+        QFile stale(codeTableFileName);
+        if (!stale.remove())
+            return Failure{QCoreApplication::translate("FirmwareAnalysis", "Could not delete %1.")
+                               .arg(codeTableFileName),
+                           stale.errorString()};
+    }
+    if (auto failure = startBackend(Backend::Analyzer, {firmwarePath}))
+        return failure;
+    ticker->start();
+    return std::nullopt;
+}
+
+bool FirmwareAnalysis::isWaiting() const
+{
+    return ticker->isActive();
+}
+
+void FirmwareAnalysis::poll()
+{
+    const QFileInfo table(codeTableFileName);
+    if (!table.isFile() || table.isHidden())
+        return;
+    ticker->stop();
+    emit tableAppeared();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "model/appstate.h"
+#include "platform/failure.h"
+
+// What reading the analyzer's table gave: its rows, or why it could not be read.
+struct TableRead {
+    std::optional<Failure> failure; // set: the table could not be read, rows is empty
+    QList<CodeRow> rows;
+    qint64 leftoverBytes = 0; // bytes after the last whole record, ignored
+};
+
+// Reads the media code table from the named file.
+TableRead readCodeTable(const QString &fileName);
+
+// The warning for a table that ends in an incomplete record.
+QString leftoverWarning(const QString &fileName, qint64 leftoverBytes);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/failure.h"
+
+class QWidget;
+
+// Shows a failure in a modal message box titled with the program's name.
+void reportFailure(QWidget *parent, const Failure &failure);
+// Shows a warning about something the program worked around.
+void reportWarning(QWidget *parent, const QString &text);
+
+// Tests read the messages instead of answering modal boxes.
+namespace MessageSeam {
+struct Shown {
+    bool isError = false;
+    QString text;
+    QString reason;
+};
+// While a sink is set, messages are appended to it and no box opens; nullptr restores the boxes.
+void capture(QList<Shown> *sink);
+} // namespace MessageSeam

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "platform/messages.h"
+
+// A program directory of the test's own: made current for the program, with the back ends
+// and files that the test puts there, and every message and file dialog answered by the test.
+class ProgramDirFixture {
+public:
+    ProgramDirFixture();
+    ~ProgramDirFixture();
+    Q_DISABLE_COPY_MOVE(ProgramDirFixture)
+
+    QString path() const; // ending in a separator, as the program sees it
+    QString file(const QString &name) const;
+    void write(const QString &name, const QByteArray &content) const;
+    QByteArray read(const QString &name) const;
+
+    // A back end that records its arguments (NUL-terminated, one file per start) in
+    // "<name>.args.N" and then runs the given shell lines.
+    void writeBackend(const QString &scriptName, const QByteArray &shellLines = {}) const;
+    // The arguments of every start of a back end so far, oldest first.
+    QList<QStringList> backendStarts(const QString &scriptName) const;
+    // An analyzer that publishes the given table the way a real one must: under another name
+    // first, then renamed.
+    void writeAnalyzer(const QByteArray &table) const;
+
+    QList<MessageSeam::Shown> messages;
+
+private:
+    QTemporaryDir m_dir;
+};

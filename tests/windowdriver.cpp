@@ -1,0 +1,112 @@
+#include "windowdriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+WindowDriver::WindowDriver(Start start)
+{
+    if (start == NotStarted)
+        return;
+    QVERIFY(window.StartUp());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+QList<qint16> WindowDriver::speedMasks() const
+{
+    QList<qint16> masks;
+    for (const CodeRow &row : state().rows)
+        masks.append(row.speedMask);
+    return masks;
+}
+
+QList<qint16> WindowDriver::loadedMasks() const
+{
+    QList<qint16> masks;
+    for (const CodeRow &row : state().rows)
+        masks.append(row.loadedMask);
+    return masks;
+}
+
+QListView *WindowDriver::codes() const
+{
+    return window.findChild<QListView *>(u"codes"_s);
+}
+
+QCheckBox *WindowDriver::box(int i) const
+{
+    return window.findChild<QCheckBox *>(u"spd%1"_s.arg(i));
+}
+
+QString WindowDriver::boxes(bool (QCheckBox::*property)() const) const
+{
+    QString row;
+    for (int i = 0; i < SpeedMask::boxCount; ++i)
+        row += (box(i)->*property)() ? u'1' : u'0';
+    return row;
+}
+
+QPushButton *WindowDriver::load() const
+{
+    return window.findChild<QPushButton *>(u"load"_s);
+}
+
+QPushButton *WindowDriver::patch() const
+{
+    return window.findChild<QPushButton *>(u"patch"_s);
+}
+
+QString WindowDriver::status() const
+{
+    return window.findChild<QLabel *>(u"status"_s)->text();
+}
+
+QTimer *WindowDriver::ticker() const
+{
+    return window.findChild<QTimer *>(u"ticker"_s);
+}
+
+void WindowDriver::clickEntry(int row)
+{
+    const QModelIndex index = codes()->model()->index(row, 0);
+    codes()->scrollTo(index);
+    QTest::mouseClick(codes()->viewport(), Qt::LeftButton, {}, codes()->visualRect(index).center());
+}
+
+void WindowDriver::clickLoad(const QString &answer)
+{
+    FileDialogSeam::queueAnswer(answer);
+    load()->click();
+}
+
+void WindowDriver::clickPatch(const QString &answer)
+{
+    FileDialogSeam::queueAnswer(answer);
+    patch()->click();
+}
+
+void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareName)
+{
+    dir.writeAnalyzer(table);
+    dir.write(firmwareName, "firmware");
+    clickLoad(dir.file(firmwareName));
+    const QString expected = u"%1 (%2 codes)"_s.arg(firmwareName).arg(table.size() / 54);
+    QTRY_COMPARE(status(), expected);
+}
+
+FileDialogSeam::Request WindowDriver::expectDialog(CommonDialog::Mode mode, const QString &title)
+{
+    const QList<FileDialogSeam::Request> requests = FileDialogSeam::takeRequests();
+    [&] {
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mode, mode);
+        QCOMPARE(requests.first().title, title);
+    }();
+    return requests.value(0);
+}
