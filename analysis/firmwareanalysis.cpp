@@ -28,6 +28,13 @@ FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
 std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
 {
     ticker->stop();
+    if (run) {
+        const std::optional<Failure> failure = run->stop();
+        delete run;
+        run = nullptr;
+        if (failure)
+            return failure;
+    }
     if (QFileInfo::exists(codeTableFileName)) {
         QFile stale(codeTableFileName);
         if (!stale.remove())
@@ -35,8 +42,14 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
                                .arg(codeTableFileName),
                            stale.errorString()};
     }
-    if (auto failure = startBackend(Backend::Analyzer, {firmwarePath}))
+    run = new BackendRun(this);
+    connect(run, &BackendRun::ended, this, &FirmwareAnalysis::runEnded);
+    connect(run, &BackendRun::failedToStart, this, &FirmwareAnalysis::runFailedToStart);
+    if (auto failure = run->start(Backend::Analyzer, {firmwarePath}, findTerminal())) {
+        delete run;
+        run = nullptr;
         return failure;
+    }
     ticker->start();
     return std::nullopt;
 }
@@ -53,4 +66,21 @@ void FirmwareAnalysis::poll()
         return;
     ticker->stop();
     emit tableAppeared();
+}
+
+void FirmwareAnalysis::runEnded(const RunEnd &end)
+{
+    // A table written just before the end is read, not reported missing.
+    if (isWaiting())
+        poll();
+    if (isWaiting())
+        emit analyzerEnded(end);
+}
+
+void FirmwareAnalysis::runFailedToStart(const Failure &failure)
+{
+    if (!isWaiting())
+        return;
+    ticker->stop();
+    emit analyzerFailedToStart(failure);
 }

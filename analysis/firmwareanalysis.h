@@ -5,12 +5,14 @@
 
 #include <optional>
 
+#include "platform/backendrun.h"
 #include "platform/failure.h"
 
 class QTimer;
 
-// The Load command's work outside the window: the stale table removed, the analyzer started on
-// the firmware, and the program directory polled until the analyzer's table is there.
+// The Load command's work outside the window: the pending analysis ended, the stale table
+// removed, the analyzer started on the firmware, and the program directory polled until the
+// analyzer's table is there.
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirmwareAnalysis)
@@ -18,17 +20,27 @@ class FirmwareAnalysis : public QObject {
 public:
     explicit FirmwareAnalysis(QObject *parent = nullptr);
 
-    // Deletes a stale table and starts the analyzer on the firmware, then waits for the new
-    // table. On a failure nothing is waited for.
+    // Ends the earlier analyzer run and all it started, deletes a stale table and starts the
+    // analyzer on the firmware, then waits for the new table. On a failure nothing is waited
+    // for, so no table of the earlier firmware can be read for this one.
     std::optional<Failure> start(const QString &firmwarePath);
     bool isWaiting() const;
 
 signals:
     // The table is in the program directory; the wait is over.
     void tableAppeared();
+    // The analyzer ended and no table is there yet; the wait goes on, as a process it
+    // started may still write the table.
+    void analyzerEnded(const RunEnd &end);
+    // The terminal it was to run in failed; the wait is over.
+    void analyzerFailedToStart(const Failure &failure);
 
 private:
+    // Looks for the table now.
     void poll();
+    void runEnded(const RunEnd &end);
+    void runFailedToStart(const Failure &failure);
 
     QTimer *ticker = nullptr;
+    BackendRun *run = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analysis/analyzerreport.h"
 #include "analysis/firmwareanalysis.h"
 #include "analysis/tablefile.h"
 #include "analysis/tablereader.h"
@@ -42,10 +43,8 @@ void MainWindow::LoadFirmware()
     replaceTable({});
     ShowSelectedCode();
     status->setText(u"Waiting for media code analysis..."_s);
-    if (const auto failure = analysis->start(m_state.firmwarePath)) {
-        reportFailure(this, *failure);
-        status->setText(tr("Analysis could not be started."));
-    }
+    if (const auto failure = analysis->start(m_state.firmwarePath))
+        ReportAnalyzerNotStarted(*failure);
 }
 
 void MainWindow::PollAnalysis()
@@ -70,6 +69,21 @@ void MainWindow::ReadCodeTable()
     ShowSelectedCode();
     if (table.leftoverBytes > 0)
         reportWarning(this, leftoverWarning(codeTableFileName, table.leftoverBytes));
+}
+
+void MainWindow::ReportAnalyzerEnd(const RunEnd &end)
+{
+    const AnalyzerReport report = analyzerEndReport(end);
+    // A status of 0 may still be followed by a table from a process the analyzer started.
+    if (report.failed)
+        status->setText(tr("Analysis failed."));
+    reportFailure(this, report.message);
+}
+
+void MainWindow::ReportAnalyzerNotStarted(const Failure &failure)
+{
+    reportFailure(this, failure);
+    status->setText(tr("Analysis could not be started."));
 }
 
 void MainWindow::replaceTable(QList<CodeRow> rows)

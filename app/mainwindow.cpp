@@ -9,6 +9,7 @@
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
 #include "model/programinfo.h"
+#include "patch/patcher.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent)
     status->setTextFormat(Qt::PlainText);
 
     analysis = new FirmwareAnalysis(this);
+    patcher = new Patcher(this);
 
     QWidget::setTabOrder(codes, spd[0]);
     for (int i = 1; i < SpeedMask::boxCount; ++i)
@@ -83,6 +85,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &MainWindow::PollAnalysis);
+    connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &MainWindow::ReportAnalyzerEnd);
+    connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
+            &MainWindow::ReportAnalyzerNotStarted);
+    connect(patcher, &Patcher::patcherEnded, this, &MainWindow::ReportPatchResult);
+    connect(patcher, &Patcher::patcherFailedToStart, this,
+            [this](const Failure &failure) { reportFailure(this, failure); });
 }
 
 bool MainWindow::StartUp()

@@ -10,6 +10,10 @@
 
 class CodeLabelModel;
 class FirmwareAnalysis;
+class Patcher;
+struct Failure;
+struct PatchReport;
+struct RunEnd;
 class QCheckBox;
 class QLabel;
 class QListView;
@@ -38,10 +42,13 @@ private:
     void LoadFirmware();
     void PollAnalysis();
     void ReadCodeTable();
+    void ReportAnalyzerEnd(const RunEnd &end);
+    void ReportAnalyzerNotStarted(const Failure &failure);
     void replaceTable(QList<CodeRow> rows);
     // The Patch command (patchcommand.cpp).
     void PatchFirmware();
     bool WritePatchConfig();
+    void ReportPatchResult(const PatchReport &report);
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;
@@ -55,5 +62,6 @@ private:
     QPushButton *patch = nullptr;
     QLabel *status = nullptr;
     FirmwareAnalysis *analysis = nullptr;
+    Patcher *patcher = nullptr;
     CommonDialog dialog;
 };

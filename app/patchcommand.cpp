@@ -1,4 +1,7 @@
-// The Patch command: ask for the output file, write config.pl, start the patcher.
+// The Patch command: ask for the output file, write config.pl, start the patcher and report
+// how it ended.
+#include <QLabel>
+
 #include "app/mainwindow.h"
 #include "patch/configfile.h"
 #include "patch/patcher.h"
@@ -25,8 +28,17 @@ void MainWindow::PatchFirmware()
         return;
     if (!WritePatchConfig())
         return;
-    if (const auto failure = startPatcher(m_state.firmwarePath, outputPath))
+    if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))
         reportFailure(this, *failure);
+}
+
+void MainWindow::ReportPatchResult(const PatchReport &report)
+{
+    // The edits stay as they are either way, for another try.
+    if (report.failure)
+        reportFailure(this, *report.failure);
+    else
+        status->setText(report.statusText);
 }
 
 bool MainWindow::WritePatchConfig()

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-#include "platform/failure.h"
-
 // The two back-end commands in the program directory.
 enum class Backend { Analyzer, Patcher };
 enum class OsFamily { Windows, Unix };
@@ -41,13 +39,9 @@ struct Terminal {
 // holds a line break or a double quote cannot be passed and gives nullopt.
 std::optional<QString> batchCommandLine(const QString &script, const QStringList &paths);
 
-// The plan for starting a back end; nullopt when its arguments cannot be passed safely.
+// The back end's own command; nullopt when its arguments cannot be passed safely.
 std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, OsFamily os,
-                                     const QString &programDir, const Terminal &terminal);
+                                     const QString &programDir);
 
 // The terminal to use on this desktop, if any.
 Terminal findTerminal();
-
-// Starts a back end from the program directory as a new process that is not waited for.
-// A back end missing from the program directory is reported before anything starts.
-std::optional<Failure> startBackend(Backend backend, const QStringList &paths);

@@ -6,4 +6,5 @@
 struct Failure {
     QString what;
     QString reason;
+    QString details = {}; // what a back end printed last, shown on request
 };

@@ -10,10 +10,11 @@ namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
 
-void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &reason)
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &reason,
+          const QString &details = {})
 {
     if (capturedMessages) {
-        capturedMessages->append({icon == QMessageBox::Critical, text, reason});
+        capturedMessages->append({icon == QMessageBox::Critical, text, reason, details});
         return;
     }
     QMessageBox box(icon, programName(), text, QMessageBox::Ok, parent);
@@ -22,6 +23,8 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
     if (!reason.isEmpty())
         box.setInformativeText(u"<p>"_s + reason.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
                                u"</p>"_s);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.exec();
 }
 
@@ -29,7 +32,7 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
 
 void reportFailure(QWidget *parent, const Failure &failure)
 {
-    show(parent, QMessageBox::Critical, failure.what, failure.reason);
+    show(parent, QMessageBox::Critical, failure.what, failure.reason, failure.details);
 }
 
 void reportWarning(QWidget *parent, const QString &text)

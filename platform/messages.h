@@ -18,6 +18,7 @@ struct Shown {
     bool isError = false;
     QString text;
     QString reason;
+    QString details = {};
 };
 // While a sink is set, messages are appended to it and no box opens; nullptr restores the boxes.
 void capture(QList<Shown> *sink);

@@ -1,7 +1,14 @@
-// Starting the back ends: command lines for both platforms and real starts through /bin/sh.
+// Starting the back ends and following each run to its end: command lines for both platforms,
+// real runs through /bin/sh, terminal stand-ins and ending a run with all it started.
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/backend.h"
+#include "platform/backendrun.h"
+#include "processes.h"
 #include "programdirfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -37,8 +44,9 @@ private slots:
     {
         QFETCH(QStringList, paths);
         QFETCH(QString, nativeArguments);
-        const auto plan =
-            launchPlan(Backend::Analyzer, paths, OsFamily::Windows, u"C:\\Fe\\"_s, {});
+        // What reaches cmd.exe when the run is tracked: the back end's line, untouched.
+        const auto plan = trackedLaunchPlan(Backend::Analyzer, paths, OsFamily::Windows,
+                                            u"C:\\Fe\\"_s, {}, u"C:\\Temp\\run"_s);
         QCOMPARE(plan.has_value(), !nativeArguments.isEmpty());
         if (!plan)
             return;
@@ -58,27 +66,33 @@ private slots:
     {
         QTest::addColumn<QString>("terminal");
         QTest::addColumn<bool>("needsE");
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("arguments");
-        const QStringList command{u"/bin/sh"_s, u"/fe/quarnel.sh"_s, u"/a b"_s, u"$(x)"_s};
-        QTest::newRow("no terminal") << QString() << false << u"/bin/sh"_s << command.mid(1);
+        QTest::addColumn<QStringList>("beforeShell"); // what precedes the shell around the back end
+        QTest::newRow("no terminal") << QString() << false << QStringList();
         QTest::newRow("xdg-terminal-exec") << u"/usr/bin/xdg-terminal-exec"_s << false
-                                           << u"/usr/bin/xdg-terminal-exec"_s << command;
+                                           << QStringList{u"/usr/bin/xdg-terminal-exec"_s};
         QTest::newRow("x-terminal-emulator")
-            << u"/usr/bin/x-terminal-emulator"_s << true << u"/usr/bin/x-terminal-emulator"_s
-            << QStringList{u"-e"_s} + command;
+            << u"/usr/bin/x-terminal-emulator"_s << true
+            << QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s};
     }
     void unixPlan()
     {
         QFETCH(QString, terminal);
         QFETCH(bool, needsE);
-        QFETCH(QString, program);
-        QFETCH(QStringList, arguments);
-        const auto plan = launchPlan(Backend::Patcher, {u"/a b"_s, u"$(x)"_s}, OsFamily::Unix,
-                                     u"/fe/"_s, {terminal, needsE});
+        QFETCH(QStringList, beforeShell);
+        const auto plan =
+            trackedLaunchPlan(Backend::Patcher, {u"/a b"_s, u"$(x)"_s}, OsFamily::Unix, u"/fe/"_s,
+                              {terminal, needsE}, u"/run dir"_s);
         QVERIFY(plan);
-        QCOMPARE(plan->program, program);
-        QCOMPARE(plan->arguments, arguments);
+        QCOMPARE(plan->program, u"/bin/sh"_s);
+        // The back end's own command comes last and whole, as it did without tracking.
+        const QStringList command{u"/bin/sh"_s, u"/fe/quarnel.sh"_s, u"/a b"_s, u"$(x)"_s};
+        QCOMPARE(plan->arguments.mid(plan->arguments.size() - 4), command);
+        if (beforeShell.isEmpty())
+            return;
+        const qsizetype at = plan->arguments.indexOf(beforeShell.first());
+        QVERIFY(at > 0);
+        QCOMPARE(plan->arguments.mid(at, beforeShell.size() + 2),
+                 (beforeShell + QStringList{u"/bin/sh"_s, u"-c"_s}));
     }
 
     void realStart_passesEveryCharacterWhole()
@@ -88,7 +102,8 @@ private slots:
         const QStringList paths{u"/tmp/with space/fw \"q\" 'a'.bin"_s,
                                 u"/tmp/$(touch pwned) `touch pwned2` ;|&.bin"_s,
                                 u"/tmp/line\nbreak.bin"_s};
-        QCOMPARE(startBackend(Backend::Patcher, paths).has_value(), false);
+        BackendRun run;
+        QCOMPARE(run.start(Backend::Patcher, paths, {}).has_value(), false);
         QTRY_COMPARE(dir.backendStarts(u"quarnel.sh"_s).size(), 1);
         QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).first(), paths);
         QTRY_VERIFY(!dir.read(u"where.txt"_s).isEmpty());
@@ -97,14 +112,236 @@ private slots:
         QVERIFY(!QFile::exists(dir.file(u"pwned"_s)) && !QFile::exists(dir.file(u"pwned2"_s)));
     }
 
-    void missingBackend_isReportedBeforeStarting()
+    void notReady_isReportedBeforeStarting_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1: the program directory
+        QTest::newRow("missing") << u"missing"_s
+                                 << u"There is no analyze.sh in the program directory %1."_s;
+        QTest::newRow("directory") << u"directory"_s << u"analyze.sh is not a regular file"_s;
+        QTest::newRow("fifo") << u"fifo"_s << u"analyze.sh is not a regular file"_s;
+        // Even root cannot open a write-only kernel attribute for reading.
+        QTest::newRow("unreadable")
+            << u"unreadable"_s << u"analyze.sh cannot be read: Permission denied"_s;
+    }
+    void notReady_isReportedBeforeStarting()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         ProgramDirFixture dir;
-        QDir().mkpath(dir.file(u"analyze.sh"_s)); // a directory of that name is no back end
-        const auto failure = startBackend(Backend::Analyzer, {u"/fw.bin"_s});
+        const QString script = dir.file(u"analyze.sh"_s);
+        const QString writeOnly = u"/sys/bus/pci/rescan"_s;
+        if (kind == u"directory"_s)
+            QVERIFY(QDir().mkpath(script));
+        if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(script).constData(), 0644), 0);
+        if (kind == u"unreadable"_s) {
+            if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
+                QSKIP("no file here that cannot be opened for reading");
+            QVERIFY(QFile::link(writeOnly, script));
+        }
+        BackendRun run;
+        const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
         QVERIFY(failure);
         QCOMPARE(failure->what, u"Could not start analyze.sh."_s);
-        QVERIFY(failure->reason.contains(dir.path()));
+        QCOMPARE(failure->reason, QString(reason).replace(u"%1"_s, dir.path()));
+    }
+
+    void end_givesTheExitStatusAndTheLastLines_data()
+    {
+        QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<int>("status"); // -1: ended without one
+        QTest::addColumn<QString>("lastLines");
+        QTest::newRow("success, silent") << QByteArray("exit 0\n") << 0 << QString();
+        QTest::newRow("failure, both streams")
+            << QByteArray("echo reading; echo unsupported firmware >&2; exit 3\n") << 3
+            << u"reading\nunsupported firmware"_s;
+        QTest::newRow("only the last 20 lines")
+            << QByteArray("i=0; while [ $i -lt 30 ]; do echo line $i; i=$((i+1)); done\n") << 0
+            << u"line 10\nline 11\nline 12\nline 13\nline 14\nline 15\nline 16\nline 17\n"
+               u"line 18\nline 19\nline 20\nline 21\nline 22\nline 23\nline 24\nline 25\n"
+               u"line 26\nline 27\nline 28\nline 29"_s;
+        QTest::newRow("the shell around it killed")
+            << QByteArray("kill -KILL $PPID; sleep 1\n") << -1 << QString();
+    }
+    void end_givesTheExitStatusAndTheLastLines()
+    {
+        QFETCH(QByteArray, shellLines);
+        QFETCH(int, status);
+        QFETCH(QString, lastLines);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s, shellLines);
+        BackendRun run;
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QTRY_VERIFY(end);
+        QCOMPARE(end->exitStatus.value_or(-1), status);
+        QCOMPARE(end->lastLines, lastLines);
+        QVERIFY(run.hasEnded());
+    }
+
+    void longOutput_isKeptOnlyFromItsEnd()
+    {
+        ProgramDirFixture dir;
+        // 100 KiB without a line break, then the line that matters.
+        dir.writeBackend(u"analyze.sh"_s,
+                         "head -c 102400 /dev/zero | tr '\\0' x; echo; echo last words; exit 2\n");
+        BackendRun run;
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QTRY_VERIFY(end);
+        QCOMPARE(end->exitStatus, std::optional<int>(2));
+        QVERIFY(end->lastLines.endsWith(u"x\nlast words"_s));
+        QCOMPARE(end->lastLines.size(), keptOutputBytes - 1); // less the final line break
+    }
+
+    void terminals_data()
+    {
+        QTest::addColumn<QByteArray>("standIn"); // empty: a terminal program that is not there
+        QTest::addColumn<bool>("needsE");
+        QTest::addColumn<int>("status"); // -1: reported as not started
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("waits, with -e")
+            << QByteArray("[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n") << true << 5
+            << QString() << QString();
+        QTest::newRow("hands the command to a server and returns at once")
+            << QByteArray("setsid -f \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n") << false << 5
+            << QString() << QString();
+        QTest::newRow("fails at once")
+            << QByteArray("echo 'cannot open display' >&2\nexit 1\n") << false << -1
+            << u"term ended with exit status 1."_s << u"cannot open display"_s;
+        QTest::newRow("cannot be started")
+            << QByteArray() << false << -1 << u"term ended with exit status 127."_s << QString();
+        QTest::newRow("ends without ever running it")
+            << QByteArray("exit 0\n") << false << -1 << u"term ended without running quarnel.sh."_s
+            << QString();
+    }
+    void terminals()
+    {
+        QFETCH(QByteArray, standIn);
+        QFETCH(bool, needsE);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QFETCH(QString, details);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"quarnel.sh"_s, "exit 5\n");
+        const QString terminal = dir.file(u"term"_s);
+        if (!standIn.isEmpty()) {
+            dir.write(u"term"_s, "#!/bin/sh\n" + standIn);
+            QVERIFY(QFile::setPermissions(terminal, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        BackendRun run;
+        std::optional<RunEnd> end;
+        std::optional<Failure> failure;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        connect(&run, &BackendRun::failedToStart, this,
+                [&failure](const Failure &f) { failure = f; });
+        QVERIFY(!run.start(Backend::Patcher, {u"/fw.bin"_s, u"/out.bin"_s}, {terminal, needsE}));
+        QTRY_VERIFY_WITH_TIMEOUT(end || failure, 10000);
+        if (status >= 0) {
+            QVERIFY(end);
+            QCOMPARE(end->exitStatus, std::optional<int>(status));
+            QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).value(0),
+                     (QStringList{u"/fw.bin"_s, u"/out.bin"_s}));
+            QVERIFY(run.stop() == std::nullopt); // closes the window held open after the failure
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->what, u"Could not start quarnel.sh."_s);
+        QCOMPARE(failure->reason, reason);
+        if (!details.isEmpty())
+            QCOMPARE(failure->details, details);
+        QVERIFY(dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+    }
+
+    void terminal_staysOpenAfterAFailureUntilEnter_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("success closes it") << 0;
+        QTest::newRow("failure holds it") << 3;
+    }
+    void terminal_staysOpenAfterAFailureUntilEnter()
+    {
+        QFETCH(int, status);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s, "exit " + QByteArray::number(status) + '\n');
+        // A terminal whose keyboard is the FIFO "keys"; it notes when its window closes.
+        dir.write(u"term"_s, "#!/bin/sh\n\"$@\" <keys\n: >closed\n");
+        QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.file(u"keys"_s)).constData(), 0600), 0);
+        BackendRun run;
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {dir.file(u"term"_s), false}));
+        int keys = -1;
+        QTRY_VERIFY((keys = ::open(QFile::encodeName(dir.file(u"keys"_s)).constData(),
+                                   O_WRONLY | O_NONBLOCK)) >= 0);
+        QTRY_VERIFY(end);
+        QCOMPARE(end->exitStatus, std::optional<int>(status));
+        if (status == 0) {
+            QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(dir.file(u"closed"_s)));
+            QCOMPARE(::write(keys, "\n", 1), 1);
+            QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
+        }
+        ::close(keys);
+    }
+
+    void stop_endsEveryProcessOfTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("standIn"); // the terminal; empty: none
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("no terminal") << QByteArray() << QByteArray();
+        QTest::newRow("a terminal that waits") << QByteArray("\"$@\"\n") << QByteArray();
+        QTest::newRow("a terminal that returns at once")
+            << QByteArray("setsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray();
+        QTest::newRow("a back end that ignores SIGTERM")
+            << QByteArray() << QByteArray("trap '' TERM\n");
+    }
+    void stop_endsEveryProcessOfTheRun()
+    {
+        QFETCH(QByteArray, standIn);
+        QFETCH(QByteArray, firstLine);
+        ProgramDirFixture dir;
+        // The back end and a process it started, which a late table could come from.
+        dir.writeBackend(u"analyze.sh"_s, firstLine + "sleep 30 & echo $! > child.pid\n"
+                                                      "echo $$ > backend.pid\n"
+                                                      "wait; wait; echo late > fe_input.dat\n");
+        Terminal terminal;
+        if (!standIn.isEmpty()) {
+            dir.write(u"term"_s, "#!/bin/sh\n" + standIn);
+            QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+            terminal.program = dir.file(u"term"_s);
+        }
+        BackendRun run;
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, terminal));
+        QTRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() && !dir.read(u"child.pid"_s).isEmpty());
+        const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
+        const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
+        QVERIFY(Processes::running(backend) && Processes::running(child));
+
+        QCOMPARE(run.stop(), std::nullopt);
+        QVERIFY(!Processes::running(backend));
+        QVERIFY(!Processes::running(child));
+        QVERIFY(run.hasEnded());
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(dir.file(u"fe_input.dat"_s)));
+    }
+
+    void destroyedRun_leavesTheBackEndRunning()
+    {
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s, "sleep 0.5; echo done > finished.txt\n");
+        auto run = std::make_unique<BackendRun>();
+        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QTRY_COMPARE(dir.backendStarts(u"analyze.sh"_s).size(), 1);
+        run.reset(); // as when the program closes: its files go, the back end goes on
+        QTRY_COMPARE(dir.read(u"finished.txt"_s), QByteArray("done\n"));
     }
 };
 

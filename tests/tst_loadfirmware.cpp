@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
+#include "processes.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -223,31 +224,128 @@ private slots:
 
     void failures_stopTheLoad_andSayAnalysisCouldNotStart_data()
     {
-        QTest::addColumn<bool>("tableInTheWay");
+        QTest::addColumn<QString>("inTheWay"); // what lies in the program directory
         QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // empty: any
         QTest::newRow("stale table cannot be deleted")
-            << true << u"Could not delete fe_input.dat."_s;
-        QTest::newRow("analyzer missing") << false << u"Could not start analyze.sh."_s;
+            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
+        QTest::newRow("analyzer missing")
+            << QString() << u"Could not start analyze.sh."_s << QString();
+        QTest::newRow("analyzer is a folder")
+            << u"analyzer folder"_s << u"Could not start analyze.sh."_s
+            << u"analyze.sh is not a regular file"_s;
+        QTest::newRow("analyzer cannot be read")
+            << u"unreadable analyzer"_s << u"Could not start analyze.sh."_s
+            << u"analyze.sh cannot be read: Permission denied"_s;
     }
     void failures_stopTheLoad_andSayAnalysisCouldNotStart()
     {
-        QFETCH(bool, tableInTheWay);
+        QFETCH(QString, inTheWay);
         QFETCH(QString, what);
-        if (tableInTheWay) {
-            // A folder of that name cannot be deleted as a file, not even by root.
+        QFETCH(QString, reason);
+        // Folders of those names cannot be deleted or read as files, not even by root.
+        if (inTheWay == u"table folder"_s) {
             QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
             ui->dir.writeBackend(u"analyze.sh"_s);
+        }
+        if (inTheWay == u"analyzer folder"_s)
+            QVERIFY(QDir().mkpath(ui->dir.file(u"analyze.sh"_s)));
+        if (inTheWay == u"unreadable analyzer"_s) {
+            // Nor can root open a write-only kernel attribute for reading.
+            const QString writeOnly = u"/sys/bus/pci/rescan"_s;
+            if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
+                QSKIP("no file here that cannot be opened for reading");
+            QVERIFY(QFile::link(writeOnly, ui->dir.file(u"analyze.sh"_s)));
         }
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->dir.messages.size(), 1);
         QVERIFY(ui->dir.messages[0].isError);
         QCOMPARE(ui->dir.messages[0].text, what);
         QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        if (!reason.isEmpty())
+            QCOMPARE(ui->dir.messages[0].reason, reason);
         QCOMPARE(ui->status(), u"Analysis could not be started."_s);
         QVERIFY(!ui->ticker()->isActive());
         QTest::qWait(150);
         QVERIFY(ui->dir.backendStarts(u"analyze.sh"_s).isEmpty());
         QVERIFY(ui->load()->isEnabled());
+    }
+
+    void newLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsShown()
+    {
+        // The slow analyzer and what it started would publish three codes after two seconds;
+        // the fast one publishes one code at once.
+        ui->dir.write(u"slow.src"_s, records(3));
+        ui->dir.write(u"fast.src"_s, records(1));
+        ui->dir.writeBackend(u"analyze.sh"_s,
+                             "case \"$1\" in\n"
+                             "*slow*) echo $$ > slow.pid\n"
+                             "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
+                             "  wait ;;\n"
+                             "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
+                             "esac\n");
+        ui->clickLoad(ui->dir.file(u"slow.bin"_s));
+        QTRY_VERIFY(!ui->dir.read(u"slow.pid"_s).isEmpty());
+        const qint64 slowGroup =
+            Processes::groupOf(ui->dir.read(u"slow.pid"_s).trimmed().toLongLong());
+        QVERIFY(slowGroup > 0 && Processes::groupRunning(slowGroup));
+
+        ui->clickLoad(ui->dir.file(u"fast.bin"_s));
+        QTRY_COMPARE(ui->status(), u"fast.bin (1 codes)"_s);
+        QVERIFY(!Processes::groupRunning(slowGroup));
+        QTest::qWait(2500); // past the slow analyzer's time
+        QCOMPARE(ui->status(), u"fast.bin (1 codes)"_s);
+        QCOMPARE(ui->state().codeCount(), 1);
+        QCOMPARE(ui->dir.read(u"fe_input.dat"_s), records(1));
+        QVERIFY(ui->dir.messages.isEmpty());
+    }
+
+    void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()
+    {
+        QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("exit status 3")
+            << QByteArray("echo reading \"$1\"\necho unsupported firmware >&2\nexit 3\n")
+            << u"The analyzer ended with exit status 3 and wrote no fe_input.dat."_s
+            << u"Analysis failed."_s << u"unsupported firmware"_s;
+        QTest::newRow("exit status 0")
+            << QByteArray("echo nothing found\nexit 0\n")
+            << u"The analyzer ended without writing fe_input.dat."_s
+            << u"Waiting for media code analysis..."_s << u"nothing found"_s;
+    }
+    void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead()
+    {
+        QFETCH(QByteArray, shellLines);
+        QFETCH(QString, message);
+        QFETCH(QString, status);
+        QFETCH(QString, details);
+        ui->dir.writeBackend(u"analyze.sh"_s, shellLines);
+        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(ui->dir.messages.size(), 1);
+        QVERIFY(ui->dir.messages[0].isError);
+        QCOMPARE(ui->dir.messages[0].text, message);
+        QVERIFY(ui->dir.messages[0].details.endsWith(details));
+        QCOMPARE(ui->status(), status);
+        QVERIFY(ui->ticker()->isActive());
+        QVERIFY(ui->load()->isEnabled());
+        QVERIFY(!ui->patch()->isEnabled());
+
+        ui->dir.write(u"fe_input.dat"_s, records(2));
+        QTRY_COMPARE(ui->status(), u"FW.BIN (2 codes)"_s);
+        QCOMPARE(ui->dir.messages.size(), 1);
+    }
+
+    void tableFromAProcessTheAnalyzerLeftBehind_isRead()
+    {
+        ui->dir.write(u"table.src"_s, records(1));
+        ui->dir.writeBackend(u"analyze.sh"_s, "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
+                                              "exit 0\n");
+        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->dir.messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
+        QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
     }
 
 private:

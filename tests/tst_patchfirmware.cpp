@@ -1,4 +1,4 @@
-// The Patch command: the Save As dialog, config.pl and the patcher.
+// The Patch command: the Save As dialog, config.pl, the patcher and how its end is reported.
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -74,8 +74,65 @@ private slots:
         QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
         QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).first(),
                  (QStringList{ui->dir.file(u"fw with space.bin"_s), output}));
-        QCOMPARE(ui->status(), u"fw with space.bin (4 codes)"_s);
+        // This patcher writes nothing, and says so only once it has ended.
+        QTRY_COMPARE(ui->status(), u"The patcher ended, but patched.bin is missing."_s);
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
+        QVERIFY(ui->dir.messages.isEmpty());
+    }
+
+    void patcherOutcome_isReported_andTheEditsStay_data()
+    {
+        QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<QString>("status");  // empty: unchanged
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("details");
+        QTest::newRow("exit status 0")
+            << QByteArray("cp \"$1\" \"$2\"\n") << u"Patched firmware written to out.bin."_s
+            << QString() << QString();
+        QTest::newRow("exit status 0, no output")
+            << QByteArray("exit 0\n") << u"The patcher ended, but out.bin is missing."_s
+            << QString() << QString();
+        QTest::newRow("exit status 4")
+            << QByteArray("echo patching \"$1\"\necho no room for the patch >&2\nexit 4\n")
+            << QString() << u"The patcher ended with exit status 4."_s
+            << u"no room for the patch"_s;
+    }
+    void patcherOutcome_isReported_andTheEditsStay()
+    {
+        QFETCH(QByteArray, shellLines);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        QFETCH(QString, details);
+        ui->dir.writeBackend(u"quarnel.sh"_s, shellLines);
+        ui->clickEntry(1);
+        ui->box(4)->click(); // DASH_B: 5 -> 21
+        const QString before = ui->status();
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        if (message.isEmpty()) {
+            QTRY_COMPARE(ui->status(), status);
+            QVERIFY(ui->dir.messages.isEmpty());
+        } else {
+            QTRY_COMPARE(ui->dir.messages.size(), 1);
+            QVERIFY(ui->dir.messages[0].isError);
+            QCOMPARE(ui->dir.messages[0].text, message);
+            QVERIFY(ui->dir.messages[0].details.endsWith(details));
+            QCOMPARE(ui->status(), before);
+        }
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{6, 21, 3, 1}));
+        QVERIFY(ui->patch()->isEnabled());
+    }
+
+    void twoPatchersAtOnce_eachReportForTheirOwnOutput()
+    {
+        // The first run is slow and writes nothing; the second writes its output at once.
+        ui->dir.writeBackend(u"quarnel.sh"_s, "case \"$2\" in\n"
+                                              "*first*) sleep 1 ;;\n"
+                                              "*) cp \"$1\" \"$2\" ;;\n"
+                                              "esac\n");
+        ui->clickPatch(ui->dir.file(u"first.bin"_s));
+        ui->clickPatch(ui->dir.file(u"second.bin"_s));
+        QTRY_COMPARE(ui->status(), u"Patched firmware written to second.bin."_s);
+        QTRY_COMPARE(ui->status(), u"The patcher ended, but first.bin is missing."_s);
         QVERIFY(ui->dir.messages.isEmpty());
     }
 
