@@ -14,14 +14,10 @@
 LC_ALL=C
 export LC_ALL
 
-# When the back end runs in its own terminal window, keep the window open long enough to
-# read why nothing happened.
+# The front end shows the last lines of a failed run, and keeps a terminal window open after
+# it until Enter.
 fail() {
     printf 'analyze.sh: %s\n' "$1" >&2
-    if [ -t 0 ]; then
-        printf 'Press Enter to close this window.\n' >&2
-        read -r _ || :
-    fi
     exit 1
 }
 

@@ -10,19 +10,11 @@
 LC_ALL=C
 export LC_ALL
 
-# When the back end runs in its own terminal window, the window closes as soon as this
-# script ends; wait so that the user can read what it printed.
-finish() {
-    if [ -t 0 ]; then
-        printf '\nPress Enter to close this window.\n'
-        read -r _ || :
-    fi
-    exit "$1"
-}
-
+# The front end shows the last lines of a failed run, and keeps a terminal window open after
+# it until Enter.
 fail() {
     printf 'quarnel.sh: %s\n' "$1" >&2
-    finish 1
+    exit 1
 }
 
 [ "$#" -eq 2 ] || fail "expected two arguments, the firmware path and the output path (got $#)"
@@ -78,4 +70,3 @@ else
 fi
 
 printf '%s\n' 'Nothing was changed: this is only a demonstration patcher.'
-finish 0

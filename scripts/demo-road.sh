@@ -81,10 +81,10 @@ xs_say "Patch (Alt+P), save as $output"
 rm -f "$output"
 xs_keys "$main" alt+p
 xs_dialog_answer "$main" 'Select Output File' "$output"
+status=$XS_STATUS
 xs_wait_file "$output" 'the patched firmware'
-xs_poll 10 grep -q 'only a demonstration patcher' "$log" ||
-    xs_die "the patcher did not finish; its output is in $log"
-xs_shot patched
+# The status line names the output once the patcher has ended well.
+xs_expect "$main" '*sel=10 boxes=xxxxo*' patched "$status"
 cmp -s "$firmware" "$output" || xs_die "the demonstration patcher's copy differs from the firmware"
 
 # shellcheck disable=SC2016 # Perl's sigils, not the shell's
@@ -99,9 +99,6 @@ expected=$(printf '%s\r\n' \
 [ "$(od -An -c "$program/config.pl")" = "$expected" ] ||
     xs_die "config.pl does not hold the three edits: $(cat -A "$program/config.pl")"
 
-echo
-echo "=== What the patcher printed ==="
-sed -n '/^Demonstration patcher/,$p' "$log"
 echo
 echo "=== $program/config.pl (lines end CR LF) ==="
 tr -d '\r' <"$program/config.pl"

@@ -7,6 +7,7 @@
 #   road      Load, select and edit codes by mouse and keyboard, Patch, then Patch without a
 #             patcher: a message box, and the program goes on
 #   terminal  with a terminal emulator on PATH the back ends run inside it
+#   failing   an analyzer that fails: a message box with its exit status and its last lines
 #   refocus   the first Down arrow selects the first entry also after the window got the
 #             focus back once the list was filled
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -198,7 +199,8 @@ END
     start
     # Both on PATH: xdg-terminal-exec is preferred.
     load
-    xs_args_are "$program/terminal-xdg.args" /bin/sh "$program/analyze.sh" "$firmware" ||
+    # The terminal runs a shell line around the back end, whose own command comes last.
+    xs_args_end_with "$program/terminal-xdg.args" /bin/sh "$program/analyze.sh" "$firmware" ||
         xs_die "xdg-terminal-exec received $(xs_show_args "$program/terminal-xdg.args")"
     [ ! -e "$program/terminal-x.args" ] || xs_die "x-terminal-emulator ran although xdg-terminal-exec is there"
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
@@ -207,11 +209,42 @@ END
     output="$outdir/patched firmware.bin"
     patch "$output"
     xs_wait_file "$program/quarnel.args" 'the patcher'
-    xs_args_are "$program/terminal-x.args" -e /bin/sh "$program/quarnel.sh" "$firmware" "$output" ||
+    [ "$(head -c 3 "$program/terminal-x.args" | od -An -c | tr -d ' ')" = '-e\0' ] &&
+        xs_args_end_with "$program/terminal-x.args" /bin/sh "$program/quarnel.sh" "$firmware" "$output" ||
         xs_die "x-terminal-emulator received $(xs_show_args "$program/terminal-x.args")"
     xs_args_are "$program/quarnel.args" "$firmware" "$output" ||
         xs_die "the patcher received $(xs_show_args "$program/quarnel.args")"
     xs_shot patched
+    ;;
+
+failing)
+    # An analyzer that fails: the message box names its exit status, its last lines are the
+    # box's details, and the program goes on.
+    cat >"$program/analyze.sh" <<'END'
+printf 'reading %s\n' "$1"
+printf 'analyze.sh: unsupported firmware\n' >&2
+exit 3
+END
+    start
+    xs_expect "$main" "$idle patch=off" start
+    status_at_start=$XS_STATUS
+    xs_keys "$main" alt+l
+    xs_dialog_answer "$main" 'Select File to Patch' "$firmware"
+    box=$(xs_wait_window "$XS_TITLE" "$main")
+    xs_shot analyzer-failed
+    # Show Details... comes after OK in the focus chain.
+    xs_keys "$box" Tab space
+    sleep 0.5
+    xs_shot analyzer-failed-details
+    xs_keys "$box" Escape
+    xs_wait_window_gone "$box" "$XS_TITLE"
+    xs_program_alive || xs_die "the program ended after the message box"
+    xs_expect "$main" "$idle patch=off" analysis-failed "$status_at_start"
+    # Load still answers: a user leaves a failed analysis with another Load.
+    xs_keys "$main" alt+l
+    dialog=$(xs_wait_window 'Select File to Patch' "$main")
+    xs_keys "$dialog" Escape
+    xs_wait_window_gone "$dialog" 'Select File to Patch'
     ;;
 
 refocus)

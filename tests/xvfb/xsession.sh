@@ -327,6 +327,15 @@ xs_args_are() {
     cmp -s "$file" <(printf '%s\0' "$@")
 }
 
+# xs_args_end_with FILE ARG...: the last arguments in FILE are exactly these, after others.
+xs_args_end_with() {
+    local have want
+    have=$(od -An -tx1 -v "$1" | tr -d ' \n')
+    shift
+    want=$(printf '%s\0' "$@" | od -An -tx1 -v | tr -d ' \n')
+    [[ $have == *00"$want" ]]
+}
+
 # xs_show_args FILE: the NUL-separated arguments in FILE, one per line in brackets.
 xs_show_args() {
     if [ -e "$1" ]; then
