@@ -283,6 +283,18 @@ void BackendRun::finish()
     m_watch->stop();
 }
 
+#ifndef Q_OS_WIN
+void BackendRun::readRunnerPid()
+{
+    if (m_runnerPid != 0)
+        return;
+    if (const auto pid = readNumber(runFile(u"pid"_s))) {
+        m_runnerPid = *pid;
+        m_runnerGroup = groupOf(m_runnerPid);
+    }
+}
+#endif
+
 void BackendRun::check()
 {
 #ifdef Q_OS_WIN
@@ -301,12 +313,7 @@ void BackendRun::check()
         endWithStatus(status);
         return;
     }
-    if (m_runnerPid == 0) {
-        if (const auto pid = readNumber(runFile(u"pid"_s))) {
-            m_runnerPid = *pid;
-            m_runnerGroup = groupOf(m_runnerPid);
-        }
-    }
+    readRunnerPid();
     if (m_runnerPid != 0) {
         // Ended from outside (a closed terminal window, a kill) before it recorded a status.
         if (!isRunning(m_runnerPid))
@@ -318,9 +325,10 @@ void BackendRun::check()
         return;
     if (*launcherStatus != 0) {
         finish();
-        emit failedToStart(couldNotStart(
-            m_script, tr("%1 ended with exit status %2.").arg(m_terminalName).arg(*launcherStatus),
-            lastLines(outputTail(runFile(u"launcher-output"_s)))));
+        emit failedToStart(couldNotStart(m_script,
+                                         tr("%1 ended with exit status %2.")
+                                             .arg(m_terminalName, QString::number(*launcherStatus)),
+                                         lastLines(outputTail(runFile(u"launcher-output"_s)))));
     } else if (++m_launcherGoneTicks >= launcherGraceTicks) {
         finish();
         emit failedToStart(couldNotStart(
@@ -341,7 +349,7 @@ std::optional<Failure> BackendRun::stop()
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
         for (int i = 0; i < 250; ++i) {
             if (!QueryInformationJobObject(m_job, JobObjectBasicAccountingInformation, &info,
-                                           sizeof info, nullptr) ||
+                                           DWORD(sizeof info), nullptr) ||
                 info.TotalProcesses == 0 || info.ActiveProcesses == 0) {
                 finish();
                 return std::nullopt;
@@ -358,17 +366,14 @@ std::optional<Failure> BackendRun::stop()
     finish();
     return std::nullopt;
 #else
-    if (m_runnerPid == 0 && m_dir) {
-        if (const auto pid = readNumber(runFile(u"pid"_s))) {
-            m_runnerPid = *pid;
-            m_runnerGroup = groupOf(m_runnerPid);
-        }
-    }
+    if (m_dir)
+        readRunnerPid();
     // The run's own group and, where a terminal server started the back end, the group of the
-    // shell around it; never the front end's own group.
+    // shell around it; never the front end's own group. A group with no process left is not
+    // signalled: its number may since have gone to someone else's.
     QList<qint64> groups;
     for (const qint64 group : {m_launchGroup, m_runnerGroup})
-        if (group > 1 && group != ::getpgrp() && !groups.contains(group))
+        if (group > 1 && group != ::getpgrp() && !groups.contains(group) && groupIsRunning(group))
             groups.append(group);
     const auto anyRunning = [&groups] {
         for (const qint64 group : groups)

@@ -76,5 +76,6 @@ private:
     qint64 m_launchGroup = 0; // the process group the start made
     qint64 m_runnerPid = 0;   // the shell around the back end, once it has started
     qint64 m_runnerGroup = 0;
+    void readRunnerPid();
 #endif
 };

@@ -8,6 +8,7 @@
 #             patcher: a message box, and the program goes on
 #   terminal  with a terminal emulator on PATH the back ends run inside it
 #   failing   an analyzer that fails: a message box with its exit status and its last lines
+#   ended     the program ends while the analyzer runs; the analyzer still writes its table
 #   refocus   the first Down arrow selects the first entry also after the window got the
 #             focus back once the list was filled
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -245,6 +246,18 @@ END
     dialog=$(xs_wait_window 'Select File to Patch' "$main")
     xs_keys "$dialog" Escape
     xs_wait_window_gone "$dialog" 'Select File to Patch'
+    ;;
+
+ended)
+    # The program ends while its analyzer is held; the analyzer is no child of the program's
+    # to end with it, and still writes its table.
+    start
+    load
+    kill "$XS_PROGRAM_PID"
+    wait "$XS_PROGRAM_PID" 2>/dev/null || :
+    release_table
+    xs_wait_file "$program/fe_input.dat" "the analyzer's table after the program ended"
+    start # for the checks every case ends with
     ;;
 
 refocus)
