@@ -16,7 +16,6 @@
 #else
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <unistd.h>
 #endif
 
