@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "platform/filedialog.h"
@@ -84,4 +85,15 @@ void ProgramDirFixture::writeAnalyzer(const QByteArray &table) const
 {
     write(u"table.src"_s, table);
     writeBackend(u"analyze.sh"_s, "cp table.src fe_input.tmp && mv fe_input.tmp fe_input.dat\n");
+}
+
+bool ProgramDirFixture::writeUnreadable(const QString &name) const
+{
+    write(name, "exit 0\n");
+    if (QFile::setPermissions(file(name), {}) && !QFile(file(name)).open(QIODevice::ReadOnly))
+        return true;
+    QFile::remove(file(name));
+    const QString writeOnly = u"/sys/bus/pci/rescan"_s;
+    return QFileInfo(writeOnly).isFile() && !QFile(writeOnly).open(QIODevice::ReadOnly) &&
+           QFile::link(writeOnly, file(name));
 }

@@ -30,6 +30,11 @@ public:
     // first, then renamed.
     void writeAnalyzer(const QByteArray &table) const;
 
+    // A file of that name that this process cannot open for reading: a file without
+    // permissions, or for root a link to a write-only kernel attribute. False where neither
+    // is possible.
+    bool writeUnreadable(const QString &name) const;
+
     QList<MessageSeam::Shown> messages;
 
 private:

@@ -120,7 +120,6 @@ private slots:
                                  << u"There is no analyze.sh in the program directory %1."_s;
         QTest::newRow("directory") << u"directory"_s << u"analyze.sh is not a regular file"_s;
         QTest::newRow("fifo") << u"fifo"_s << u"analyze.sh is not a regular file"_s;
-        // Even root cannot open a write-only kernel attribute for reading.
         QTest::newRow("unreadable")
             << u"unreadable"_s << u"analyze.sh cannot be read: Permission denied"_s;
     }
@@ -130,16 +129,12 @@ private slots:
         QFETCH(QString, reason);
         ProgramDirFixture dir;
         const QString script = dir.file(u"analyze.sh"_s);
-        const QString writeOnly = u"/sys/bus/pci/rescan"_s;
         if (kind == u"directory"_s)
             QVERIFY(QDir().mkpath(script));
         if (kind == u"fifo"_s)
             QCOMPARE(::mkfifo(QFile::encodeName(script).constData(), 0644), 0);
-        if (kind == u"unreadable"_s) {
-            if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
-                QSKIP("no file here that cannot be opened for reading");
-            QVERIFY(QFile::link(writeOnly, script));
-        }
+        if (kind == u"unreadable"_s && !dir.writeUnreadable(u"analyze.sh"_s))
+            QSKIP("no file can be made here that this process cannot read");
         BackendRun run;
         const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
         QVERIFY(failure);

@@ -250,13 +250,8 @@ private slots:
         }
         if (inTheWay == u"analyzer folder"_s)
             QVERIFY(QDir().mkpath(ui->dir.file(u"analyze.sh"_s)));
-        if (inTheWay == u"unreadable analyzer"_s) {
-            // Nor can root open a write-only kernel attribute for reading.
-            const QString writeOnly = u"/sys/bus/pci/rescan"_s;
-            if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
-                QSKIP("no file here that cannot be opened for reading");
-            QVERIFY(QFile::link(writeOnly, ui->dir.file(u"analyze.sh"_s)));
-        }
+        if (inTheWay == u"unreadable analyzer"_s && !ui->dir.writeUnreadable(u"analyze.sh"_s))
+            QSKIP("no file can be made here that this process cannot read");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->dir.messages.size(), 1);
         QVERIFY(ui->dir.messages[0].isError);
