@@ -30,13 +30,20 @@ void MainWindow::LoadFirmware()
             reportFailure(this, *failure);
         return;
     }
-    m_state.firmwarePath = chosen;
-    m_state.firmwareName = dialog.fileTitle();
-    dialog.setInitDir(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath()));
+    loadChosenFirmware(chosen);
+}
+
+void MainWindow::loadChosenFirmware(const QString &path)
+{
+    // The choice takes effect only in the program folder: stored before a failed return to
+    // it, the new firmware would be patched with the old table's edits.
     if (const auto failure = EnterProgramDir()) {
         reportFailure(this, *failure);
         return;
     }
+    m_state.firmwarePath = path;
+    m_state.firmwareName = QFileInfo(path).fileName();
+    dialog.setInitDir(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 
     m_state.editReady = false;
     // Until the new table is read, Patch would write the old table's edits for the new firmware.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for: a window, perhaps with a firmware to load at once, or a text
+// to print without a window (--help, --version, a mistake).
+struct CommandLine {
+    // Set when the program prints output and ends with this code instead of opening a window.
+    std::optional<int> exitCode;
+    QString output;   // for standard output when exitCode is 0, for standard error otherwise
+    QString firmware; // absolute, in native form; empty when none was given
+};
+
+// Reads the program's arguments (the first is the program itself). A relative firmware path
+// is taken against currentDir, the folder the program was started in.
+CommandLine parseCommandLine(const QStringList &arguments, const QString &currentDir);

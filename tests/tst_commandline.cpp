@@ -1,0 +1,77 @@
+// The command line: a firmware to load at start, --help and --version, and mistakes.
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+#include "app/commandline.h"
+#include "model/programinfo.h"
+
+using namespace Qt::StringLiterals;
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(programName());
+        QCoreApplication::setApplicationVersion(programVersion());
+    }
+
+    void firmware_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firmware");
+
+        QTest::newRow("none") << QStringList{} << QString();
+        QTest::newRow("empty, as a desktop may pass") << QStringList{QString()} << QString();
+        QTest::newRow("relative to the start folder")
+            << QStringList{u"../fw/FW 1.BIN"_s} << u"/home/u/fw/FW 1.BIN"_s;
+        QTest::newRow("absolute") << QStringList{u"/media/x/A.bin"_s} << u"/media/x/A.bin"_s;
+        QTest::newRow("after --, though it looks like an option")
+            << QStringList{u"--"_s, u"--help"_s} << u"/home/u/start/--help"_s;
+    }
+
+    void firmware()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firmware);
+        const CommandLine line =
+            parseCommandLine(QStringList{u"quarnel-frontend"_s} + arguments, u"/home/u/start"_s);
+        QVERIFY2(!line.exitCode, qPrintable(line.output));
+        QCOMPARE(line.firmware, QDir::toNativeSeparators(firmware));
+    }
+
+    void printsAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("printed");
+
+        const QString usage = u" [options] [FIRMWARE]\n"_s;
+        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << usage;
+        QTest::newRow("-h with a firmware") << QStringList{u"-h"_s, u"A.BIN"_s} << 0 << usage;
+        QTest::newRow("--version")
+            << QStringList{u"--version"_s} << 0 << u"Quarnel Frontend %1\n"_s.arg(programVersion());
+        QTest::newRow("two firmwares")
+            << QStringList{u"A.BIN"_s, u"B.BIN"_s} << 2 << u"Give at most one firmware image."_s;
+        QTest::newRow("unknown option") << QStringList{u"--patch"_s} << 2 << u"patch"_s;
+    }
+
+    void printsAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+        const CommandLine line =
+            parseCommandLine(QStringList{u"quarnel-frontend"_s} + arguments, u"/tmp"_s);
+        QCOMPARE(line.exitCode, exitCode);
+        QVERIFY2(line.output.contains(printed), qPrintable(line.output));
+        QVERIFY(line.firmware.isEmpty());
+        if (qstrcmp(QTest::currentDataTag(), "--version") == 0)
+            QCOMPARE(line.output, printed);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"

@@ -1,0 +1,184 @@
+// Firmwares named outside the Open dialog: the command line's and a dropped file, and a choice
+// that takes effect only once the program folder is current again.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/filedrop.h"
+#include "app/mainwindow.h"
+#include "platform/programdir.h"
+#include "windowdriver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray twoCodes = tableRecord("AAA01", "Alpha disc        -R", '-', 3) +
+                            tableRecord("BBB02", "Beta disc       +R/W", '+', 6);
+
+std::unique_ptr<QMimeData> urlsOf(const QList<QUrl> &urls)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+// Sends a drag onto the list and, when it is taken, the drop; true when the drop was accepted.
+bool dragOnto(QWidget *target, const QMimeData *data)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class OpenFirmwareTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ui = std::make_unique<WindowDriver>(); }
+    void cleanup() { ui.reset(); }
+
+    void commandLineFirmware_loadsAsIfChosen()
+    {
+        QTemporaryDir elsewhere;
+        const QString firmware = QDir::toNativeSeparators(elsewhere.filePath(u"my fw.BIN"_s));
+        QVERIFY(QFile(firmware).open(QIODevice::WriteOnly));
+        ui->dir.writeAnalyzer(twoCodes);
+        ui->window.openFirmware(firmware);
+
+        QCOMPARE(ui->state().firmwarePath, firmware);
+        QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
+        QCOMPARE(ui->dir.backendStarts(u"analyze.sh"_s), QList<QStringList>{{firmware}});
+        QCOMPARE(ui->window.fileDialog().initDir(), QDir::toNativeSeparators(elsewhere.path()));
+        QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
+        QVERIFY(ui->patch()->isEnabled());
+        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(FileDialogSeam::takeRequests().isEmpty());
+    }
+
+    void unreadableFirmware_isReported_andTheWindowStaysIdle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isFolder");
+        QTest::newRow("missing") << u"NOPE.BIN"_s << false;
+        QTest::newRow("a folder") << u"FOLDER.BIN"_s << true;
+    }
+    void unreadableFirmware_isReported_andTheWindowStaysIdle()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, isFolder);
+        if (isFolder)
+            QVERIFY(QDir(ui->dir.path()).mkdir(name));
+        ui->dir.writeBackend(u"analyze.sh"_s);
+        const QString path = QDir::toNativeSeparators(ui->dir.file(name));
+        ui->window.openFirmware(path);
+
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QVERIFY(ui->dir.messages[0].isError);
+        QCOMPARE(ui->dir.messages[0].text, u"Could not open %1."_s.arg(path));
+        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);
+        QVERIFY(ui->state().firmwarePath.isEmpty());
+        QVERIFY(ui->window.fileDialog().initDir().isEmpty());
+        QVERIFY(!ui->ticker()->isActive());
+        QTest::qWait(150);
+        QVERIFY(ui->dir.backendStarts(u"analyze.sh"_s).isEmpty());
+    }
+
+    void droppedFile_takesOneLocalFileOnly_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("taken");
+        const QString dir = QDir::tempPath();
+        QTest::newRow("one local file")
+            << QList<QUrl>{QUrl::fromLocalFile(dir + u"/A.BIN"_s)} << true;
+        QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile(dir + u"/A.BIN"_s),
+                                                  QUrl::fromLocalFile(dir + u"/B.BIN"_s)}
+                                   << false;
+        QTest::newRow("a folder") << QList<QUrl>{QUrl::fromLocalFile(dir)} << false;
+        QTest::newRow("a web address")
+            << QList<QUrl>{QUrl(u"https://example.org/A.BIN"_s)} << false;
+        QTest::newRow("nothing") << QList<QUrl>{} << false;
+    }
+    void droppedFile_takesOneLocalFileOnly()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, taken);
+        const auto data = urlsOf(urls);
+        QCOMPARE(!droppedFile(*data).isEmpty(), taken);
+        QCOMPARE(dragOnto(ui->codes()->viewport(), data.get()), taken);
+    }
+
+    void droppedFirmware_isLoaded()
+    {
+        ui->dir.writeAnalyzer(twoCodes);
+        ui->dir.write(u"dropped.bin"_s, "firmware");
+        const auto data = urlsOf({QUrl::fromLocalFile(ui->dir.file(u"dropped.bin"_s))});
+        QVERIFY(dragOnto(ui->codes()->viewport(), data.get()));
+        QTRY_COMPARE(ui->status(), u"dropped.bin (2 codes)"_s);
+        QCOMPARE(ui->state().firmwarePath,
+                 QDir::toNativeSeparators(ui->dir.file(u"dropped.bin"_s)));
+    }
+
+    void dropWhileADialogIsOpen_isRefused()
+    {
+        ui->dir.write(u"dropped.bin"_s, "firmware");
+        const auto data = urlsOf({QUrl::fromLocalFile(ui->dir.file(u"dropped.bin"_s))});
+        QDialog dialog(&ui->window);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(!dragOnto(&ui->window, data.get()));
+        dialog.close();
+        QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);
+    }
+
+    void failedReturnToTheProgramFolder_keepsTheEarlierChoice()
+    {
+        ui->loadTable(twoCodes, u"OLD.BIN"_s);
+        ui->clickEntry(0);
+        ui->box(2)->click(); // an edit of the old table
+        const QString initDir = ui->window.fileDialog().initDir();
+
+        QTemporaryDir gone;
+        const QString goneDir = gone.path();
+        gone.remove();
+        setProgramDirForTesting(goneDir);
+        QTemporaryDir elsewhere;
+        ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QVERIFY(ui->dir.messages[0].text.contains(QDir::toNativeSeparators(goneDir)));
+        QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
+        QCOMPARE(ui->state().firmwareName, u"OLD.BIN"_s);
+        QCOMPARE(ui->window.fileDialog().initDir(), initDir);
+
+        // Back in the folder, Patch still pairs the old table's edit with its own firmware.
+        setProgramDirForTesting(ui->dir.path());
+        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).first().first(),
+                 QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
+    }
+
+private:
+    std::unique_ptr<WindowDriver> ui;
+};
+
+QTEST_MAIN(OpenFirmwareTest)
+#include "tst_openfirmware.moc"
