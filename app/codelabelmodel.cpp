@@ -2,10 +2,19 @@
 
 #include "platform/codepage.h"
 
+using namespace Qt::StringLiterals;
+
 CodeLabelModel::CodeLabelModel(const QList<CodeRow> &rows, QObject *parent)
     : QAbstractListModel(parent)
     , m_rows(rows)
 {
+    setListFont(QFont());
+}
+
+void CodeLabelModel::setListFont(const QFont &font)
+{
+    m_changedFont = font;
+    m_changedFont.setBold(true);
 }
 
 void CodeLabelModel::replaceRows(const std::function<void()> &replace)
@@ -15,6 +24,13 @@ void CodeLabelModel::replaceRows(const std::function<void()> &replace)
     endResetModel();
 }
 
+void CodeLabelModel::speedsChanged(int first, int last)
+{
+    if (first > last)
+        return;
+    emit dataChanged(index(first), index(last), {Qt::FontRole, Qt::AccessibleDescriptionRole});
+}
+
 int CodeLabelModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -22,7 +38,17 @@ int CodeLabelModel::rowCount(const QModelIndex &parent) const
 
 QVariant CodeLabelModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return decodeSystem8Bit(m_rows.at(index.row()).record.label);
+    const CodeRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return decodeSystem8Bit(row.record.label);
+    case Qt::FontRole:
+        return row.isChanged() ? QVariant(m_changedFont) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return row.isChanged() ? QVariant(u"changed"_s) : QVariant();
+    default:
+        return {};
+    }
 }

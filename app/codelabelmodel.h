@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QList>
 
 #include <functional>
@@ -9,7 +10,8 @@
 
 // The entries of the media code list: one per row of the window's table, showing its label
 // with all 20 characters. Labels are decoded only when the view shows them, which keeps the
-// largest tables quick to list.
+// largest tables quick to list. An entry whose speeds differ from the loaded ones is drawn in
+// bold and described as "changed", so that edits can be found again before Patch.
 class CodeLabelModel : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CodeLabelModel)
@@ -18,12 +20,18 @@ public:
     // Shows the given rows, which belong to the window's state and outlive the model.
     explicit CodeLabelModel(const QList<CodeRow> &rows, QObject *parent = nullptr);
 
+    // The list's font; changed entries get its bold form.
+    void setListFont(const QFont &font);
+
     // Runs replace, which replaces the rows, and tells the views that every entry changed.
     void replaceRows(const std::function<void()> &replace);
+    // Tells the views that the speeds of rows first to last (inclusive) may have changed.
+    void speedsChanged(int first, int last);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     const QList<CodeRow> &m_rows;
+    QFont m_changedFont;
 };

@@ -1,6 +1,8 @@
 #include "app/codelist.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 CodeList::CodeList(QWidget *parent)
     : QListView(parent)
@@ -25,4 +27,43 @@ void CodeList::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+    const bool unselects =
+        flags.testFlag(QItemSelectionModel::Deselect) ||
+        (flags.testFlag(QItemSelectionModel::Toggle) && selectionModel()->isSelected(index)) ||
+        (flags.testFlag(QItemSelectionModel::Clear) &&
+         !flags.testFlag(QItemSelectionModel::Select));
+    return unselects ? QItemSelectionModel::NoUpdate : flags;
+}
+
+void CodeList::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CodeList::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CodeList::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }

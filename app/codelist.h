@@ -4,7 +4,9 @@
 
 // The media code list. Like the platform's list boxes, the first arrow key in a list with
 // nothing selected selects the entry that has the focus rectangle (the first one), where
-// Qt's view would move past it.
+// Qt's view would move past it. A selection, once made, stays: neither a click beside the
+// entries nor a Ctrl+click takes it away, so the speed boxes always show a media code. While
+// the list has the focus and no entry to mark, its frame shows the focus.
 class CodeList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CodeList)
@@ -14,4 +16,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

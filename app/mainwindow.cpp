@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QPushButton>
 
 #include "analysis/firmwareanalysis.h"
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
+#include "app/statusline.h"
+#include "app/wholeboxstyle.h"
 #include "model/programinfo.h"
 #include "patch/patcher.h"
 #include "platform/fonts.h"
@@ -37,17 +40,33 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(programName());
     setFont(windowFont());
     setFixedSize(clientSize);
+    setAcceptDrops(true);
 
     labels = new CodeLabelModel(m_state.rows, this);
     codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
+    codes->setAccessibleName(u"Media codes"_s);
     codes->setFont(listFont());
+    labels->setListFont(codes->font());
     codes->setModel(labels);
     codes->setGeometry(codesGeometry);
+    codes->setContextMenuPolicy(Qt::CustomContextMenu);
 
+    restoreOne = new QAction(u"&Restore loaded speeds"_s, codes);
+    restoreOne->setObjectName(u"restoreOne"_s);
+    restoreOne->setShortcut(QKeySequence::Undo);
+    restoreOne->setShortcutContext(Qt::WidgetShortcut);
+    codes->addAction(restoreOne);
+    restoreAll = new QAction(u"Restore &all loaded speeds"_s, codes);
+    restoreAll->setObjectName(u"restoreAll"_s);
+
+    auto *boxStyle = new WholeBoxStyle(QApplication::style()->name());
+    boxStyle->setParent(this);
     for (int i = 0; i < SpeedMask::boxCount; ++i) {
         spd[i] = new QCheckBox(speedCaptions[i], this);
         spd[i]->setObjectName(u"spd%1"_s.arg(i));
+        spd[i]->setAccessibleName(speedCaptions[i].trimmed());
+        spd[i]->setStyle(boxStyle);
         spd[i]->setGeometry(speedLeft, speedTop + i * speedStep, speedWidth, speedHeight);
         spd[i]->setEnabled(false);
     }
@@ -60,12 +79,10 @@ MainWindow::MainWindow(QWidget *parent)
     patch->setGeometry(patchGeometry);
     patch->setEnabled(false);
 
-    status = new QLabel(this);
+    status = new StatusLine(this);
     status->setObjectName(u"status"_s);
     status->setGeometry(statusGeometry);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A file name is shown as it is, never read as markup.
-    status->setTextFormat(Qt::PlainText);
 
     analysis = new FirmwareAnalysis(this);
     patcher = new Patcher(this);
@@ -82,6 +99,9 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::ShowSelectedCode);
     for (int i = 0; i < SpeedMask::boxCount; ++i)
         connect(spd[i], &QCheckBox::clicked, this, [this, i] { StoreSpeedSelection(i); });
+    connect(codes, &QWidget::customContextMenuRequested, this, &MainWindow::showCodeMenu);
+    connect(restoreOne, &QAction::triggered, this, &MainWindow::restoreSelectedCode);
+    connect(restoreAll, &QAction::triggered, this, &MainWindow::restoreAllCodes);
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &MainWindow::PollAnalysis);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/statusline.h"
 #include "model/appstate.h"
 #include "model/speedmask.h"
 #include "platform/filedialog.h"
@@ -11,11 +12,11 @@
 class CodeLabelModel;
 class FirmwareAnalysis;
 class Patcher;
+class QAction;
 struct Failure;
 struct PatchReport;
 struct RunEnd;
 class QCheckBox;
-class QLabel;
 class QListView;
 class QPushButton;
 
@@ -34,12 +35,22 @@ public:
     const AppState &state() const { return m_state; }
     const CommonDialog &fileDialog() const { return dialog; }
 
+    // Loads a firmware named outside the Open dialog (the command line, a drop) as if it had
+    // been chosen there; one that cannot be read is reported and nothing changes.
+    void openFirmware(const QString &path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     // The speed editor (speededitor.cpp).
     void ShowSelectedCode();
     void StoreSpeedSelection(int index);
     // The Load command and its table (loadcommand.cpp).
     void LoadFirmware();
+    void loadChosenFirmware(const QString &path);
     void PollAnalysis();
     void ReadCodeTable();
     void ReportAnalyzerEnd(const RunEnd &end);
@@ -49,6 +60,10 @@ private:
     void PatchFirmware();
     bool WritePatchConfig();
     void ReportPatchResult(const PatchReport &report);
+    // Undoing edits (restorecommand.cpp).
+    void restoreSelectedCode();
+    void restoreAllCodes();
+    void showCodeMenu(const QPoint &position);
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;
@@ -60,7 +75,9 @@ private:
     std::array<QCheckBox *, SpeedMask::boxCount> spd{};
     QPushButton *load = nullptr;
     QPushButton *patch = nullptr;
-    QLabel *status = nullptr;
+    StatusLine *status = nullptr;
+    QAction *restoreOne = nullptr;
+    QAction *restoreAll = nullptr;
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
     CommonDialog dialog;

@@ -1,6 +1,7 @@
 // The speed editor: the five speed boxes show and edit the selected media code's mask.
 #include <QCheckBox>
 
+#include "app/codelabelmodel.h"
 #include "app/mainwindow.h"
 #include "editor/speedboxes.h"
 
@@ -16,6 +17,8 @@ void MainWindow::ShowSelectedCode()
         spd[i]->setChecked(view.boxes[i].checked);
     }
     spd[1]->setText(view.secondCaption);
+    // A screen reader reads the caption without the space that sets it off from the box.
+    spd[1]->setAccessibleName(view.secondCaption.trimmed());
     m_state.editReady = true;
 }
 
@@ -30,4 +33,5 @@ void MainWindow::StoreSpeedSelection(int /*index: the mask is rebuilt from all f
     for (int i = 0; i < SpeedMask::boxCount; ++i)
         checked[i] = spd[i]->isChecked();
     m_state.rows[sel].speedMask = maskFromBoxes(checked);
+    labels->speedsChanged(sel, sel);
 }

@@ -1,0 +1,55 @@
+#include "app/statusline.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width)
+{
+    static const QRegularExpression lineBreaks(u"\r\n|[\r\n\u2028\u2029]"_s);
+    QString line = text;
+    line.replace(lineBreaks, u" "_s);
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+
+    static const QRegularExpression closingGroup(u"\\s*\\([^()]*\\)$"_s);
+    const QRegularExpressionMatch tail = closingGroup.match(line);
+    if (!tail.hasMatch() || tail.capturedStart() == 0)
+        return metrics.elidedText(line, Qt::ElideMiddle, width);
+    const QString kept = tail.captured();
+    const int room = width - metrics.horizontalAdvance(kept);
+    const QString head = line.left(tail.capturedStart());
+    return metrics.elidedText(head, Qt::ElideMiddle, qMax(0, room)) + kept;
+}
+
+StatusLine::StatusLine(QWidget *parent)
+    : QLabel(parent)
+{
+    // A file name is shown as it is, never read as markup.
+    setTextFormat(Qt::PlainText);
+}
+
+bool StatusLine::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // Escaped, so that a file name is never read as markup.
+        const QString whole = u"<qt>"_s + text().toHtmlEscaped().replace(u'\n', u"<br>"_s);
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void StatusLine::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = oneLineStatus(text(), fontMetrics(), area.width());
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class QFontMetrics;
+
+// The text drawn for a status text in the given width: on one line, and where it does not fit,
+// shortened in the middle of what comes before a closing "(...)", so that a firmware's long
+// name gives way and its "(N codes)" stays in view.
+QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width);
+
+// The status line. Its text() is the status exactly as set; only the drawing shortens it, and
+// the tooltip and the accessible name give it whole.
+class StatusLine : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusLine)
+
+public:
+    explicit StatusLine(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
