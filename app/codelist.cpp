@@ -63,6 +63,8 @@ void CodeList::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    // Shown from the start, not only after a Tab: the focus may arrive with the window.
+    focus.state |= QStyle::State_KeyboardFocusChange;
     focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
     focus.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);

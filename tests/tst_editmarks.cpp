@@ -1,0 +1,221 @@
+// Seeing and undoing edits: changed media codes in bold, the list's restore menu and keys, and
+// a selection that stays.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/mainwindow.h"
+#include "windowdriver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
+                         tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
+                         tableRecord("HIGH", "High bits        -RW", ' ', 0x23) +
+                         tableRecord("ORD1", "Ordinary 1       -RW", '-', 1);
+
+using Clicks = QList<std::pair<int, int>>; // (row, box)
+
+// What the list's context menu offers: each entry's text, '+' when it can be chosen.
+using MenuEntries = QStringList;
+
+} // namespace
+
+class EditMarksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ui = std::make_unique<WindowDriver>();
+        ui->loadTable(table);
+    }
+    void cleanup() { ui.reset(); }
+
+    void changedEntries_areBoldAndDescribedAsChanged_data()
+    {
+        QTest::addColumn<Clicks>("clicks");
+        QTest::addColumn<QList<int>>("changed");
+        QTest::newRow("nothing edited") << Clicks{} << QList<int>{};
+        QTest::newRow("one tick") << Clicks{{1, 2}} << QList<int>{1};
+        QTest::newRow("tick and untick again") << Clicks{{0, 1}, {0, 1}} << QList<int>{};
+        QTest::newRow("two codes") << Clicks{{0, 4}, {3, 0}} << QList<int>{0, 3};
+        // The edit drops the unshown bit 5, so Patch writes the code: it is changed.
+        QTest::newRow("unshown bits dropped") << Clicks{{2, 2}, {2, 2}} << QList<int>{2};
+    }
+    void changedEntries_areBoldAndDescribedAsChanged()
+    {
+        QFETCH(Clicks, clicks);
+        QFETCH(QList<int>, changed);
+        QSignalSpy repaints(ui->codes()->model(), &QAbstractItemModel::dataChanged);
+        for (const auto &[row, box] : clicks) {
+            ui->clickEntry(row);
+            ui->box(box)->click();
+        }
+        QCOMPARE(repaints.size(), clicks.size()); // every click redraws its entry at once
+
+        const QFont listFont = ui->codes()->font();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(ui->codes());
+        QVERIFY(list);
+        for (int row = 0; row < ui->state().rows.size(); ++row) {
+            const QModelIndex index = ui->codes()->model()->index(row, 0);
+            const bool isChanged = changed.contains(row);
+            QCOMPARE(ui->state().rows[row].isChanged(), isChanged);
+            const QVariant font = index.data(Qt::FontRole);
+            QCOMPARE(font.isValid(), isChanged);
+            if (isChanged) {
+                const QFont bold = font.value<QFont>();
+                QVERIFY(bold.bold());
+                QCOMPARE(bold.family(), listFont.family());
+                QCOMPARE(bold.pointSizeF(), listFont.pointSizeF());
+            }
+            QAccessibleInterface *entry = list->child(row);
+            QVERIFY(entry);
+            QCOMPARE(entry->text(QAccessible::Description), isChanged ? u"changed"_s : QString());
+        }
+    }
+
+    void menu_offersWhatCanBeRestored_data()
+    {
+        QTest::addColumn<Clicks>("clicks");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<MenuEntries>("entries");
+        QTest::newRow("nothing edited")
+            << Clicks{} << 0
+            << MenuEntries{u"-Restore loaded speeds"_s, u"-Restore all loaded speeds"_s};
+        QTest::newRow("the selected code edited")
+            << Clicks{{1, 2}} << 1
+            << MenuEntries{u"+Restore loaded speeds"_s, u"+Restore all loaded speeds"_s};
+        QTest::newRow("another code edited")
+            << Clicks{{1, 2}} << 3
+            << MenuEntries{u"-Restore loaded speeds"_s, u"+Restore all loaded speeds"_s};
+    }
+    void menu_offersWhatCanBeRestored()
+    {
+        QFETCH(Clicks, clicks);
+        QFETCH(int, selected);
+        QFETCH(MenuEntries, entries);
+        for (const auto &[row, box] : clicks) {
+            ui->clickEntry(row);
+            ui->box(box)->click();
+        }
+        ui->clickEntry(selected);
+        QCOMPARE(chooseFromMenu(QString()), entries);
+    }
+
+    void restore_setsTheBoxesAndMarksAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<qint16>>("masks");
+        // Rows 0 and 3 edited, row 3 selected.
+        QTest::newRow("menu: the selected code")
+            << u"Restore loaded speeds"_s << QList<qint16>{5, 6, 0x23, 1};
+        QTest::newRow("Ctrl+Z: the selected code") << u"Ctrl+Z"_s << QList<qint16>{5, 6, 0x23, 1};
+        QTest::newRow("menu: every code")
+            << u"Restore all loaded speeds"_s << QList<qint16>{21, 6, 0x23, 1};
+    }
+    void restore_setsTheBoxesAndMarksAtOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(QList<qint16>, masks);
+        ui->clickEntry(0);
+        ui->box(4)->click(); // 21 -> 5
+        ui->clickEntry(3);
+        ui->box(2)->click(); // 1 -> 5
+        QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10100"_s);
+
+        if (how == u"Ctrl+Z"_s) {
+            ui->window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+            ui->codes()->setFocus();
+            QTest::keyClick(ui->codes(), Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            chooseFromMenu(how);
+        }
+        QCOMPARE(ui->speedMasks(), masks);
+        QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10000"_s);
+        QVERIFY(ui->boxes(&QCheckBox::isEnabled) == u"11111"_s);
+        for (int row = 0; row < masks.size(); ++row)
+            QCOMPARE(ui->codes()->model()->index(row, 0).data(Qt::FontRole).isValid(),
+                     masks[row] != ui->state().rows[row].loadedMask);
+        // A restored code is edited as before.
+        ui->box(1)->click();
+        QCOMPARE(ui->state().rows[3].speedMask, qint16(3));
+    }
+
+    void selection_staysThroughClicksThatWouldClearIt_data()
+    {
+        QTest::addColumn<bool>("belowTheEntries");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("click below the last entry") << true << Qt::KeyboardModifiers{};
+        QTest::newRow("Ctrl+click below the last entry")
+            << true << Qt::KeyboardModifiers{Qt::ControlModifier};
+        QTest::newRow("Ctrl+click on the selected entry")
+            << false << Qt::KeyboardModifiers{Qt::ControlModifier};
+    }
+    void selection_staysThroughClicksThatWouldClearIt()
+    {
+        QFETCH(bool, belowTheEntries);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ui->clickEntry(1);
+        const QRect last = ui->codes()->visualRect(ui->codes()->model()->index(3, 0));
+        const QPoint at = belowTheEntries
+                              ? QPoint(last.center().x(), last.bottom() + 20)
+                              : ui->codes()->visualRect(ui->codes()->model()->index(1, 0)).center();
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, modifiers, at);
+        QCOMPARE(ui->codes()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(ui->boxes(&QCheckBox::isEnabled), u"01111"_s);
+
+        // Another entry is still selected by a click, with Ctrl or without.
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, modifiers,
+                          ui->codes()->visualRect(ui->codes()->model()->index(0, 0)).center());
+        QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 0);
+        QCOMPARE(ui->boxes(&QCheckBox::isEnabled), u"11111"_s);
+    }
+
+private:
+    // Opens the list's context menu as the menu key does and chooses the entry of that text
+    // (none: closes it). Returns the entries it offered.
+    MenuEntries chooseFromMenu(const QString &choice)
+    {
+        MenuEntries offered;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                const QString text = action->text().remove(u'&');
+                offered.append((action->isEnabled() ? u"+"_s : u"-"_s) + text);
+                if (text == choice)
+                    chosen = action;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        QWidget *viewport = ui->codes()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, viewport->rect().center(),
+                                viewport->mapToGlobal(viewport->rect().center()));
+        QApplication::sendEvent(viewport, &event);
+        [&] {
+            QVERIFY2(!offered.isEmpty(), "no context menu opened");
+        }();
+        return offered;
+    }
+
+    std::unique_ptr<WindowDriver> ui;
+};
+
+QTEST_MAIN(EditMarksTest)
+#include "tst_editmarks.moc"
