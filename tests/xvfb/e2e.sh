@@ -11,6 +11,8 @@
 #   ended     the program ends while the analyzer runs; the analyzer still writes its table
 #   refocus   the first Down arrow selects the first entry also after the window got the
 #             focus back once the list was filled
+#   cmdline   a firmware named on the command line, relative to the folder the program was
+#             started in, is analyzed and listed at start
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
@@ -268,6 +270,17 @@ refocus)
     # The focus comes back only now, as after a look at the analyzer's terminal.
     xs_keys "$main" Down
     xs_expect "$main" 'list=text sel=0 boxes=-xxoo cap=2.4x patch=on' key-first-entry
+    ;;
+
+cmdline)
+    release_table
+    xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
+        "$XS_WORK/program.log" "../firmware files/my firmware.bin"
+    main=$(xs_wait_window "$XS_TITLE")
+    xs_wait_file "$program/analyze.args" 'the analyzer'
+    xs_args_are "$program/analyze.args" "$firmware" ||
+        xs_die "the analyzer received $(xs_show_args "$program/analyze.args")"
+    xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
     ;;
 
 *)

@@ -97,7 +97,7 @@ xs_tool_dir() {
     done
 }
 
-# xs_start_program EXECUTABLE CWD PATH LOG: starts the program with a clean environment:
+# xs_start_program EXECUTABLE CWD PATH LOG [ARG...]: starts the program with a clean environment:
 # its own home and settings (the file dialog remembers folders there), the X platform, no
 # desktop's platform theme (so the file dialogs are Qt's own) and the given PATH.
 xs_start_program() {
@@ -114,7 +114,7 @@ xs_start_program() {
     (cd "$cwd" && exec env -i "${keep[@]}" DISPLAY="$DISPLAY" PATH="$path" \
         HOME="$XS_WORK/home" XDG_CONFIG_HOME="$XS_WORK/home/config" \
         XDG_CACHE_HOME="$XS_WORK/home/cache" XDG_RUNTIME_DIR="$XS_WORK/runtime" \
-        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$executable" >"$log" 2>&1) &
+        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$executable" "${@:5}" >"$log" 2>&1) &
     XS_PROGRAM_PID=$!
 }
 
