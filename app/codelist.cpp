@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 CodeList::CodeList(QWidget *parent)
     : QListView(parent)
@@ -60,12 +59,9 @@ void CodeList::paintEvent(QPaintEvent *event)
     QListView::paintEvent(event);
     if (!hasFocus() || currentIndex().isValid())
         return;
+    // A line in the highlight colour around the inside of the frame: the style's own focus
+    // rectangle fills an area this large with a tint.
     QPainter painter(viewport());
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    // Shown from the start, not only after a Tab: the focus may arrive with the window.
-    focus.state |= QStyle::State_KeyboardFocusChange;
-    focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
-    focus.backgroundColor = palette().color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }

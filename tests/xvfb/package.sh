@@ -44,8 +44,10 @@ for file in quarnel-frontend README.md quarnel-frontend.desktop quarnel-frontend
     [ -f "$folder/$file" ] || fail "the archive has no $file"
 done
 [ -x "$folder/quarnel-frontend" ] || fail "quarnel-frontend is not executable in the archive"
-grep -q '^Exec=quarnel-frontend$' "$folder/quarnel-frontend.desktop" ||
-    fail "the desktop entry does not start quarnel-frontend"
+grep -q '^Exec=quarnel-frontend %f$' "$folder/quarnel-frontend.desktop" ||
+    fail "the desktop entry does not start quarnel-frontend with the file it is given"
+grep -q "^Icon=quarnel-frontend\$" "$folder/quarnel-frontend.desktop" ||
+    fail "the desktop entry does not name the icon quarnel-frontend"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$folder/quarnel-frontend.desktop" || fail "the desktop entry is not valid"
 fi

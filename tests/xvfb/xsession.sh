@@ -249,10 +249,17 @@ xs_read_state() {
         }
         END {
             if (NR < 2) { print "unreadable"; exit }
-            # The selection is a band of highlight colour right of the labels.
-            first = -1; last = -1
-            for (y = top; y <= bottom; y++)
-                if (g[180, y] < 160) { if (first < 0) first = y; last = y }
+            # The selection is a band of highlight colour right of the labels; the one-pixel
+            # lines of the focus frame around an empty list are not.
+            first = -1; last = -1; run = -1
+            for (y = top; y <= bottom + 1; y++) {
+                dark = y <= bottom && g[180, y] < 160
+                if (dark && run < 0) run = y
+                if (!dark && run >= 0) {
+                    if (y - run >= 4 && first < 0) { first = run; last = y - 1 }
+                    run = -1
+                }
+            }
             list = "empty"
             for (y = top; y <= bottom && list == "empty"; y++) {
                 if (first >= 0 && y >= first && y <= last) continue
