@@ -1,5 +1,6 @@
 #include "app/codelist.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -40,6 +41,15 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
         (flags.testFlag(QItemSelectionModel::Clear) &&
          !flags.testFlag(QItemSelectionModel::Select));
     return unselects ? QItemSelectionModel::NoUpdate : flags;
+}
+
+void CodeList::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard && current.isValid();
+    emit menuRequested(byKey ? viewport()->mapToGlobal(visualRect(current).bottomLeft())
+                             : event->globalPos());
+    event->accept();
 }
 
 void CodeList::focusInEvent(QFocusEvent *event)

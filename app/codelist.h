@@ -14,7 +14,13 @@ class CodeList : public QListView {
 public:
     explicit CodeList(QWidget *parent = nullptr);
 
+signals:
+    // The context menu is asked for, to open at globalPos: where the mouse was clicked, or
+    // below the current entry when the menu key asked.
+    void menuRequested(const QPoint &globalPos);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;

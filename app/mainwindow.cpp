@@ -43,17 +43,18 @@ MainWindow::MainWindow(QWidget *parent)
     setAcceptDrops(true);
 
     labels = new CodeLabelModel(m_state.rows, this);
-    codes = new CodeList(this);
+    auto *list = new CodeList(this);
+    codes = list;
     codes->setObjectName(u"codes"_s);
     codes->setAccessibleName(u"Media codes"_s);
     codes->setFont(listFont());
     labels->setListFont(codes->font());
     codes->setModel(labels);
     codes->setGeometry(codesGeometry);
-    codes->setContextMenuPolicy(Qt::CustomContextMenu);
 
     restoreOne = new QAction(u"&Restore loaded speeds"_s, codes);
     restoreOne->setObjectName(u"restoreOne"_s);
+    // Ctrl+Z while the list has the focus; the menu key or a right click opens the menu.
     restoreOne->setShortcut(QKeySequence::Undo);
     restoreOne->setShortcutContext(Qt::WidgetShortcut);
     codes->addAction(restoreOne);
@@ -99,7 +100,7 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::ShowSelectedCode);
     for (int i = 0; i < SpeedMask::boxCount; ++i)
         connect(spd[i], &QCheckBox::clicked, this, [this, i] { StoreSpeedSelection(i); });
-    connect(codes, &QWidget::customContextMenuRequested, this, &MainWindow::showCodeMenu);
+    connect(list, &CodeList::menuRequested, this, &MainWindow::showCodeMenu);
     connect(restoreOne, &QAction::triggered, this, &MainWindow::restoreSelectedCode);
     connect(restoreAll, &QAction::triggered, this, &MainWindow::restoreAllCodes);
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);

@@ -63,7 +63,7 @@ private:
     // Undoing edits (restorecommand.cpp).
     void restoreSelectedCode();
     void restoreAllCodes();
-    void showCodeMenu(const QPoint &position);
+    void showCodeMenu(const QPoint &globalPos);
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;

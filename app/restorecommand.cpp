@@ -1,7 +1,6 @@
 // Undoing edits: the selected media code, or all of them, back to the speeds they were loaded
 // with. Reached by the list's context menu and by its keys.
 #include <QAction>
-#include <QListView>
 #include <QMenu>
 
 #include "app/codelabelmodel.h"
@@ -25,7 +24,7 @@ void MainWindow::restoreAllCodes()
     ShowSelectedCode();
 }
 
-void MainWindow::showCodeMenu(const QPoint &position)
+void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
     const int sel = ListIndex();
     restoreOne->setEnabled(sel >= 0 && m_state.rows.at(sel).isChanged());
@@ -35,7 +34,7 @@ void MainWindow::showCodeMenu(const QPoint &position)
     menu.setObjectName(QStringLiteral("codeMenu"));
     menu.addAction(restoreOne);
     menu.addAction(restoreAll);
-    menu.exec(codes->viewport()->mapToGlobal(position));
+    menu.exec(globalPos);
     // The keys work whenever there is something to restore; the routines check for themselves.
     restoreOne->setEnabled(true);
     restoreAll->setEnabled(true);

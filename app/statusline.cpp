@@ -36,7 +36,7 @@ StatusLine::StatusLine(QWidget *parent)
 
 bool StatusLine::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
+    if (event->type() == QEvent::ToolTip && !text().isEmpty()) {
         // Escaped, so that a file name is never read as markup.
         const QString whole = u"<qt>"_s + text().toHtmlEscaped().replace(u'\n', u"<br>"_s);
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);

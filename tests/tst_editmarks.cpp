@@ -110,6 +110,9 @@ private slots:
         }
         ui->clickEntry(selected);
         QCOMPARE(chooseFromMenu(QString()), entries);
+        // Asked for by the menu key, it opens below the selected entry.
+        const QRect entry = ui->codes()->visualRect(ui->codes()->model()->index(selected, 0));
+        QCOMPARE(menuAt, ui->codes()->viewport()->mapToGlobal(entry.bottomLeft()));
     }
 
     void restore_setsTheBoxesAndMarksAtOnce_data()
@@ -200,6 +203,7 @@ private:
                 if (text == choice)
                     chosen = action;
             }
+            menuAt = menu->pos();
             menu->close();
             if (chosen)
                 chosen->trigger();
@@ -215,6 +219,7 @@ private:
     }
 
     std::unique_ptr<WindowDriver> ui;
+    QPoint menuAt; // where the last menu opened
 };
 
 QTEST_MAIN(EditMarksTest)
