@@ -37,8 +37,9 @@ StatusLine::StatusLine(QWidget *parent)
 bool StatusLine::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && !text().isEmpty()) {
-        // Escaped, so that a file name is never read as markup.
-        const QString whole = u"<qt>"_s + text().toHtmlEscaped().replace(u'\n', u"<br>"_s);
+        // Escaped, so that a file name is never read as markup, and kept on its lines.
+        const QString whole = u"<p style='white-space:pre'>"_s +
+                              text().toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</p>"_s;
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);
         return true;
     }

@@ -140,7 +140,7 @@ private slots:
                         status->mapToGlobal(status->rect().center()));
         QApplication::sendEvent(status, &help);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), u"<qt>"_s + text);
+        QCOMPARE(QToolTip::text(), u"<p style='white-space:pre'>"_s + text + u"</p>"_s);
         QToolTip::hideText();
     }
 
