@@ -12,7 +12,12 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     parser.setApplicationDescription(QCoreApplication::translate(
         "CommandLine", "Chooses which write speeds each media code of a disc writer firmware "
                        "allows."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would also offer --help-all, whose list of Qt's options only
+    // QCommandLineParser::process() can print, and that ends the program at once.
+    const QCommandLineOption help(
+        {u"h"_s, u"help"_s, u"?"_s},
+        QCoreApplication::translate("CommandLine", "Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         u"FIRMWARE"_s,
@@ -24,8 +29,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     };
     if (!parser.parse(arguments))
         return mistake(parser.errorText());
-    // --help-all, which Qt adds beside --help, prints the same text.
-    if (parser.isSet(help) || parser.isSet(u"help-all"_s))
+    if (parser.isSet(help))
         return {0, parser.helpText(), {}};
     if (parser.isSet(version))
         return {0,

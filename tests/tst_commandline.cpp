@@ -56,6 +56,8 @@ private slots:
         QTest::newRow("two firmwares")
             << QStringList{u"A.BIN"_s, u"B.BIN"_s} << 2 << u"Give at most one firmware image."_s;
         QTest::newRow("unknown option") << QStringList{u"--patch"_s} << 2 << u"patch"_s;
+        QTest::newRow("--help-all, which only Qt's own parsing could answer")
+            << QStringList{u"--help-all"_s} << 2 << u"help-all"_s;
     }
 
     void printsAndEnds()

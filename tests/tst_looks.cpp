@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
 
@@ -120,7 +118,7 @@ private slots:
         auto *status = ui->window.findChild<QLabel *>(u"status"_s);
         QCOMPARE(status->text(), text);
 
-        // Drawn as a plain label with the shortened text is drawn.
+        // It looks like a plain label showing the shortened text, not like one showing all.
         QLabel expected(oneLineStatus(text, status->fontMetrics(), status->width()));
         expected.setFont(status->font());
         expected.setAlignment(status->alignment());
