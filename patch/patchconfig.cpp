@@ -1,5 +1,7 @@
 #include "patch/patchconfig.h"
 
+#include "patch/perlliteral.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,8 +19,9 @@ constexpr QByteArrayView fixedLines[] = {
     "$ENABLE_PLUS_FORMAT_HACKING = 1;", "$ENABLE_DASH_FORMAT_HACKING = 1;"};
 constexpr QByteArrayView listEnd = ");";
 constexpr QByteArrayView fileEnd = "1;";
-// "[ " code ", " mask " ]," CR LF, with the longest code and mask ("-32768").
-constexpr qsizetype longestEntryLine = 2 + MediaCodeRecord::codeLength + 2 + 6 + 5;
+// "[ " code ", " mask " ]," CR LF, with the longest code literal and mask ("-32768").
+constexpr qsizetype longestEntryLine =
+    2 + longestPerlLiteral(MediaCodeRecord::codeLength) + 2 + 6 + 5;
 
 QByteArrayView withoutTrailingSpaces(QByteArrayView text)
 {
@@ -56,7 +59,7 @@ public:
     void entry(QByteArrayView code, qint16 mask)
     {
         put("[ ");
-        put(code);
+        m_out = writePerlLiteral(code, m_out);
         put(", ");
         m_out = std::to_chars(m_out, m_out + 6, mask).ptr;
         put(" ],\r\n");
@@ -96,10 +99,8 @@ qsizetype firstUnwritableChange(const AppState &state)
         // The fill is spaces, so the whole fixed-size code is tested; without an early exit
         // the loop compiles to a few vector compares.
         unsigned char found = 0;
-        for (const char c : state.rows.at(i).record.code) {
-            const auto byte = static_cast<unsigned char>(c);
-            found |= static_cast<unsigned char>((byte < 0x20) | (byte == 0x7F));
-        }
+        for (const char c : state.rows.at(i).record.code)
+            found |= static_cast<unsigned char>((c == '\r') | (c == '\n'));
         if (found)
             return i;
     }

@@ -16,11 +16,14 @@ QByteArrayView familyText(QByteArrayView label);
 // "@DASHRW_PATCHES = (" for any other text, the empty one included.
 QByteArrayView listHeader(QByteArrayView family);
 
-// The code with trailing spaces removed; leading spaces and every other byte kept.
+// The code with trailing spaces removed; leading spaces and every other byte kept. config.pl
+// gives the patcher exactly these bytes (see perlliteral.h).
 QByteArrayView codeText(QByteArrayView code);
 
-// Index of the first changed record whose code text holds a control byte (below 0x20, or 0x7F),
-// or -1. Such a byte would break the line structure of config.pl, so it must not be written.
+// Index of the first changed record whose code holds a line break (CR or LF), or -1. Every line
+// of config.pl ends in CR LF and a patcher may read it line by line or with CR LF turned into
+// LF, so a line break inside a code would not come back as written. Every other byte, NUL
+// included, Perl reads back unchanged inside the code's quotes.
 qsizetype firstUnwritableChange(const AppState &state);
 
 // The whole content of config.pl for every row of the state, each line ended by CR LF.

@@ -2,6 +2,7 @@
 
 #include "tabledata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -129,17 +130,19 @@ private slots:
     void listHeader_matchesExactly();
     void codeText_dropsOnlyTrailingSpaces_data();
     void codeText_dropsOnlyTrailingSpaces();
-    void entryLine_writesCodeUnchanged_data();
-    void entryLine_writesCodeUnchanged();
+    void entryLine_writesCodeAsPerlReadsIt_data();
+    void entryLine_writesCodeAsPerlReadsIt();
     void entryLine_writesMaskInDecimal_data();
     void entryLine_writesMaskInDecimal();
 
-    void firstUnwritableChange_findsControlBytesOfChanges_data();
-    void firstUnwritableChange_findsControlBytesOfChanges();
+    void firstUnwritableChange_findsLineBreaksOfChanges_data();
+    void firstUnwritableChange_findsLineBreaksOfChanges();
 
     void perl_acceptsSyntax_data();
     void perl_acceptsSyntax();
     void perl_readsBackTheEdits();
+    void perl_readsBackHostileCodesAndRunsNothing_data();
+    void perl_readsBackHostileCodesAndRunsNothing();
 };
 
 void TestPatchConfig::workedExample_isWrittenByteForByte()
@@ -302,22 +305,35 @@ void TestPatchConfig::codeText_dropsOnlyTrailingSpaces()
     QCOMPARE(codeText(code).toByteArray(), text);
 }
 
-void TestPatchConfig::entryLine_writesCodeUnchanged_data()
+void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt_data()
 {
     QTest::addColumn<QByteArray>("code");
     QTest::addColumn<QByteArray>("entry");
 
+    // Ordinary codes stay bare words, byte for byte as before.
     QTest::newRow("trailing spaces") << QByteArray("AAA01   ") << QByteArray("[ AAA01, 9 ],");
-    QTest::newRow("leading spaces") << QByteArray("  AAA01") << QByteArray("[   AAA01, 9 ],");
     QTest::newRow("all 32 bytes") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345")
                                   << QByteArray("[ ABCDEFGHIJKLMNOPQRSTUVWXYZ012345, 9 ],");
+    QTest::newRow("underscore and lower case")
+        << QByteArray("_ritek_g05") << QByteArray("[ _ritek_g05, 9 ],");
+    QTest::newRow("keyword in other case") << QByteArray("Print") << QByteArray("[ Print, 9 ],");
+    QTest::newRow("v and a letter") << QByteArray("v1x") << QByteArray("[ v1x, 9 ],");
+
+    // Everything else is quoted.
+    QTest::newRow("leading spaces") << QByteArray("  AAA01") << QByteArray("[ '  AAA01', 9 ],");
     QTest::newRow("quotes commas brackets")
-        << QByteArray("'A\",B[C]") << QByteArray("[ 'A\",B[C], 9 ],");
+        << QByteArray("'A\",B[C]") << QByteArray("[ '\\'A\",B[C]', 9 ],");
+    QTest::newRow("backslash at the end") << QByteArray("AB\\") << QByteArray("[ 'AB\\\\', 9 ],");
     QTest::newRow("bytes from 0x80")
-        << QByteArray("\x80\xE9\xFF") << QByteArray("[ \x80\xE9\xFF, 9 ],");
+        << QByteArray("\x80\xE9\xFF") << QByteArray("[ '\x80\xE9\xFF', 9 ],");
+    QTest::newRow("digit first") << QByteArray("1E5") << QByteArray("[ '1E5', 9 ],");
+    QTest::newRow("all spaces") << QByteArray("        ") << QByteArray("[ '', 9 ],");
+    QTest::newRow("quote-like word") << QByteArray("qw") << QByteArray("[ 'qw', 9 ],");
+    QTest::newRow("file handle") << QByteArray("STDIN") << QByteArray("[ 'STDIN', 9 ],");
+    QTest::newRow("v-string") << QByteArray("v65") << QByteArray("[ 'v65', 9 ],");
 }
 
-void TestPatchConfig::entryLine_writesCodeUnchanged()
+void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt()
 {
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, entry);
@@ -348,38 +364,30 @@ void TestPatchConfig::entryLine_writesMaskInDecimal()
     QCOMPARE(patchConfigText(state), configWith({"@DASHR_PATCHES = (", entry, ");"}));
 }
 
-void TestPatchConfig::firstUnwritableChange_findsControlBytesOfChanges_data()
+void TestPatchConfig::firstUnwritableChange_findsLineBreaksOfChanges_data()
 {
     QTest::addColumn<AppState>("state");
     QTest::addColumn<qsizetype>("index");
 
-    QTest::newRow("no control byte") << workedExample() << qsizetype(-1);
+    QTest::newRow("no line break") << workedExample() << qsizetype(-1);
     QTest::newRow("line feed in changed record")
         << makeState({{"AAA01", "+R/W", 1, 1}, {"BB\nB02", "-R", 1, 2}}) << qsizetype(1);
     QTest::newRow("carriage return in changed record")
         << makeState({{"AA\rA01", "+R/W", 1, 2}}) << qsizetype(0);
-    QTest::newRow("NUL in changed record")
-        << makeState({{QByteArray("AA\0A01", 6), "+R/W", 1, 2}}) << qsizetype(0);
-    QTest::newRow("0x1F in changed record") << makeState({{"AA\x1F"
-                                                           "A01",
-                                                           "+R/W", 1, 2}})
-                                            << qsizetype(0);
-    QTest::newRow("tab in unchanged record ignored")
-        << makeState({{"AA\tA01", "+R/W", 1, 1}, {"BBB02", "-R", 1, 2}}) << qsizetype(-1);
+    QTest::newRow("line feed in unchanged record ignored")
+        << makeState({{"AA\nA01", "+R/W", 1, 1}, {"BBB02", "-R", 1, 2}}) << qsizetype(-1);
     QTest::newRow("first of two") << makeState({{"AAA01", "+R/W", 1, 1},
-                                                {"BB\tB02", "-R", 1, 2},
+                                                {"BB\rB02", "-R", 1, 2},
                                                 {"C\nC03", "-R", 1, 2}})
                                   << qsizetype(1);
-    QTest::newRow("0x7F counts") << makeState({{"AA\x7F"
-                                                "A01",
-                                                "+R/W", 1, 2}})
-                                 << qsizetype(0);
-    QTest::newRow("0x80 and above do not")
+    // Perl reads these back unchanged inside quotes: nothing to refuse.
+    QTest::newRow("other control bytes are written")
+        << makeState({{QByteArray("\0\t\x04\x1A\x1B\x1F\x7F", 7), "+R/W", 1, 2}}) << qsizetype(-1);
+    QTest::newRow("0x80 and above are written")
         << makeState({{"\x80\xA0\xFF", "+R/W", 1, 2}}) << qsizetype(-1);
-    QTest::newRow("space 0x20 does not") << makeState({{" A A", "+R/W", 1, 2}}) << qsizetype(-1);
 }
 
-void TestPatchConfig::firstUnwritableChange_findsControlBytesOfChanges()
+void TestPatchConfig::firstUnwritableChange_findsLineBreaksOfChanges()
 {
     QFETCH(AppState, state);
     QFETCH(qsizetype, index);
@@ -451,6 +459,153 @@ void TestPatchConfig::perl_readsBackTheEdits()
                                     "plus=AAA01=15;CCC03=0\n"
                                     "dashr=DDD04=13\n"
                                     "dashrw=EEE05=3;GGG07=31\n"));
+}
+
+namespace {
+
+const QByteArray families[] = {"+R/W", "-R", "-RW"};
+
+// The hostile codes, each followed by an ordinary one, the families taking turns, so that a
+// code that ends the file early or swallows its neighbour shows.
+AppState hostileState(const QList<QByteArray> &codes)
+{
+    AppState state;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QByteArray &family = families[i % 3];
+        state.rows.append({makeRecord(codes.at(i), labelFor(family)), 1, qint16(2 + i % 200)});
+        state.rows.append({makeRecord("AAA01", labelFor(family)), 1, 3});
+    }
+    return state;
+}
+
+// What perl prints for the state below: list by list, each entry's element count, its first
+// element in hex and its second.
+QByteArray expectedReadBack(const QList<QByteArray> &codes)
+{
+    QByteArray lists[3] = {"PLUS_PATCHES:", "DASHR_PATCHES:", "DASHRW_PATCHES:"};
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        QByteArray code = codes.at(i);
+        while (code.endsWith(' '))
+            code.chop(1);
+        lists[i % 3] += " 2:" + code.toHex() + "=" + QByteArray::number(2 + i % 200) +
+                        " 2:" + QByteArray("AAA01").toHex() + "=3";
+    }
+    return lists[0] + "\n" + lists[1] + "\n" + lists[2] + "\ndone\n";
+}
+
+} // namespace
+
+void TestPatchConfig::perl_readsBackHostileCodesAndRunsNothing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("codes");
+
+    const QList<QByteArray> hostile = {
+        "X],system(\"touch pw\"),[Y",
+        "'];system 'touch pw';#",
+        "A B",
+        "HASH#1",
+        "PAREN)1",
+        "__END__",
+        "__DATA__",
+        "__FILE__",
+        "__PACKAGE__",
+        "qx",
+        "q",
+        "qq",
+        "qw",
+        "qr",
+        "m",
+        "s",
+        "tr",
+        "y",
+        "x",
+        "lt",
+        "le",
+        "and",
+        "print",
+        "exit",
+        "dump",
+        "BEGIN",
+        "END",
+        "DESTROY",
+        "STDIN",
+        "STDOUT",
+        "ARGV",
+        "DATA",
+        "ENV",
+        "CORE",
+        "_",
+        "v65",
+        "v1_2",
+        "$x",
+        "@y",
+        "%ENV",
+        "&exit",
+        "${\\system('touch pw')}",
+        "@{[system 'touch pw']}",
+        "`touch pw`",
+        "<<EOF",
+        "=pod",
+        "Foo::Bar",
+        "Foo'Bar",
+        "CORE::exit",
+        "AAA01=>",
+        "1e5",
+        "0x10",
+        "\\",
+        "\\\\'",
+        "'",
+        "        ",
+        "  AAA01",
+        QByteArray("\0AAA\0", 5),
+        "\x04\x1A\x1B\x7F\t\f\b",
+        "\x80\xE9\xFF\xC3\xA9",
+    };
+    for (const QByteArray &code : hostile)
+        QTest::newRow(code.toPercentEncoding().constData()) << QList<QByteArray>{code};
+    QTest::newRow("all of them in one table") << hostile;
+
+    // Every byte but CR and LF, in codes of 31, bare-word-like and not.
+    QList<QByteArray> everyByte;
+    QByteArray code;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == '\r' || byte == '\n')
+            continue;
+        code.append(char(byte));
+        if (code.size() == 31) {
+            everyByte.append(code);
+            code.clear();
+        }
+    }
+    everyByte.append(code);
+    QTest::newRow("every byte") << everyByte;
+}
+
+void TestPatchConfig::perl_readsBackHostileCodesAndRunsNothing()
+{
+    if (!QFileInfo::exists(perlPath))
+        QSKIP("/usr/bin/perl is not installed");
+    QFETCH(QList<QByteArray>, codes);
+    const AppState state = hostileState(codes);
+    QCOMPARE(firstUnwritableChange(state), qsizetype(-1));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const QString script = QStringLiteral(
+        R"(my $done = do "./config.pl"; die "config.pl: $@ $!" unless $done;)"
+        R"(for my $list (qw(PLUS_PATCHES DASHR_PATCHES DASHRW_PATCHES)) {)"
+        R"(  print "$list:";)"
+        R"(  print " ", scalar(@$_), ":", unpack("H*", $_->[0]), "=", $_->[1] for @{"main::$list"};)"
+        R"(  print "\n" })"
+        R"(print "done\n";)");
+    const PerlRun run = runPerl(dir, patchConfigText(state), {QStringLiteral("-e"), script});
+    QVERIFY2(run.finished, run.errors.constData());
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, expectedReadBack(codes));
+    // Nothing ran that left a file behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("config.pl")});
 }
 
 QTEST_GUILESS_MAIN(TestPatchConfig)
