@@ -1,31 +1,31 @@
 #include "patch/configfile.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include "patch/patchconfig.h"
 #include "platform/codepage.h"
+#include "platform/replacefile.h"
 
 std::optional<Failure> savePatchConfig(const AppState &state)
 {
     const QString couldNotWrite =
         QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(patchConfigFileName);
     if (const qsizetype broken = firstUnwritableChange(state); broken >= 0) {
+        // The line break itself is shown as \r or \n, so that the message names the code on
+        // one line.
+        const QString code = decodeSystem8Bit(codeText(state.rows.at(broken).record.code))
+                                 .replace(u'\r', QStringLiteral("\\r"))
+                                 .replace(u'\n', QStringLiteral("\\n"));
         return Failure{couldNotWrite,
                        QCoreApplication::translate("PatchConfig",
-                                                   "The media code \"%1\" holds a control "
-                                                   "character, which would break the file's "
-                                                   "lines.")
-                           .arg(decodeSystem8Bit(state.rows.at(broken).record.label).trimmed())};
+                                                   "The media code \"%1\" holds a line break, "
+                                                   "which would break the lines of the file.")
+                           .arg(code)};
     }
     // Replaced whole or not at all: a patcher still running from an earlier Patch never reads
-    // a half-written file, and a failed write keeps the previous one. commit() may report
-    // success although its last flush failed (a full disk), so the data is flushed and checked
-    // first; an unfinished file is then discarded with the QSaveFile.
-    QSaveFile file(patchConfigFileName);
-    const QByteArray text = patchConfigText(state);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() ||
-        !file.commit())
-        return Failure{couldNotWrite, file.errorString()};
+    // a half-written file, and a failed write keeps the previous one. A config.pl that is a
+    // symbolic link is replaced itself: what it points to is not the program's to write.
+    if (const auto reason = replaceFile(patchConfigFileName, patchConfigText(state)))
+        return Failure{couldNotWrite, *reason};
     return std::nullopt;
 }

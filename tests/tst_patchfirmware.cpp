@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/mainwindow.h"
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).at(1), (QStringList{firmware, firmware}));
     }
 
-    void controlByteInAChangedCode_writesAndStartsNothing()
+    void lineBreakInAChangedCode_writesAndStartsNothing()
     {
         ui->dir.writeAnalyzer(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
         ui->clickLoad(ui->dir.file(u"FW2.BIN"_s));
@@ -173,7 +174,10 @@ private slots:
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QCOMPARE(ui->dir.messages.size(), 1);
         QVERIFY(ui->dir.messages[0].isError);
-        QVERIFY(ui->dir.messages[0].reason.contains(u"Broken label"_s));
+        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
+        QCOMPARE(ui->dir.messages[0].reason,
+                 u"The media code \"BAD\\nCODE\" holds a line break, which would break the lines "
+                 "of the file."_s);
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
         QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
@@ -198,6 +202,55 @@ private slots:
         QVERIFY(QDir(ui->dir.file(u"config.pl"_s)).removeRecursively());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
+        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+    }
+
+    void symlinkedConfig_isReplacedItself_neverItsTarget_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("throughSecondLink");
+        QTest::newRow("link to a file") << true << false;
+        QTest::newRow("link to a link to a file") << true << true;
+        QTest::newRow("dangling link") << false << false;
+    }
+    void symlinkedConfig_isReplacedItself_neverItsTarget()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(bool, throughSecondLink);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString victim = elsewhere.filePath(u"victim"_s);
+        if (targetExists) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file");
+        }
+        QString linkTarget = victim;
+        if (throughSecondLink) {
+            linkTarget = elsewhere.filePath(u"second link"_s);
+            QVERIFY(QFile::link(victim, linkTarget));
+        }
+        QVERIFY(QFile::link(linkTarget, ui->dir.file(u"config.pl"_s)));
+        ui->clickEntry(1);
+        ui->box(0)->click(); // DASH_B: 5 -> 4
+
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QCOMPARE(ui->dir.messages.size(), 0);
+        const QFileInfo config(ui->dir.file(u"config.pl"_s));
+        QVERIFY(!config.isSymLink());
+        QVERIFY(config.isFile());
+        QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ DASH_B, 4 ],\r\n"));
+        if (targetExists) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("the user's own file"));
+        } else {
+            QVERIFY(!QFileInfo::exists(victim));
+        }
+        QCOMPARE(QDir(elsewhere.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                     .size(),
+                 int(targetExists) + int(throughSecondLink));
         QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
     }
 
