@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -11,12 +12,21 @@
 // ("C:\" or "/") already does and stays as it is.
 QString withTrailingSeparator(const QString &path, QChar separator);
 
-// The directory of the program's executable, in native form, ending in one separator. Taken
-// afresh at every call.
+// The folder of an executable from its full path as the system's bytes (Unix), or the problem
+// that keeps it from being used: exactly one of the two is set. A folder whose name Qt cannot
+// turn into text and back into the same bytes is refused, since the text would name another.
+struct ProgramDirLookup {
+    QString directory;
+    QString problem;
+};
+ProgramDirLookup programDirOfExecutable(QByteArrayView path);
+
+// The directory of the program's executable, in native form, ending in one separator, or empty
+// when the system does not tell it. Taken afresh at every call.
 QString ProgramDir();
 
 // Makes the program directory current (on Windows its drive too). The back ends and the two
-// exchange files are addressed relative to it.
+// exchange files are addressed relative to it. Fails when there is no program directory.
 std::optional<Failure> EnterProgramDir();
 
 // Tests run the program from a directory of their own; an empty path restores the real one.

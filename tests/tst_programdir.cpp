@@ -27,6 +27,32 @@ private slots:
         QCOMPARE(withTrailingSeparator(path, separator), expected);
     }
 
+    void folderOfExecutable_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << QByteArray("/opt/fe/quarnel-frontend") << u"/opt/fe"_s << false;
+        QTest::newRow("utf-8 name")
+            << QByteArray("/opt/caf\xC3\xA9/quarnel-frontend") << u"/opt/caf\u00E9"_s << false;
+        QTest::newRow("in the root itself") << QByteArray("/quarnel-frontend") << u"/"_s << false;
+        // None of these may fall back to the root or the current folder.
+        QTest::newRow("latin-1 byte")
+            << QByteArray("/opt/caf\xE9/quarnel-frontend") << QString() << true;
+        QTest::newRow("nothing") << QByteArray() << QString() << true;
+        QTest::newRow("no folder") << QByteArray("quarnel-frontend") << QString() << true;
+        QTest::newRow("relative") << QByteArray("bin/quarnel-frontend") << QString() << true;
+    }
+    void folderOfExecutable()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, directory);
+        QFETCH(bool, refused);
+        const ProgramDirLookup lookup = programDirOfExecutable(path);
+        QCOMPARE(lookup.directory, directory);
+        QCOMPARE(lookup.problem.isEmpty(), !refused);
+    }
+
     void programDir_isTheExecutablesFolder()
     {
         const QString dir = ProgramDir();

@@ -13,6 +13,8 @@
 #             focus back once the list was filled
 #   cmdline   a firmware named on the command line, relative to the folder the program was
 #             started in, is analyzed and listed at start
+#   odd-folder  started from a folder whose name is not valid UTF-8, the program says so and
+#             ends, acting on no folder
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
@@ -281,6 +283,32 @@ cmdline)
     xs_args_are "$program/analyze.args" "$firmware" ||
         xs_die "the analyzer received $(xs_show_args "$program/analyze.args")"
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    ;;
+
+odd-folder)
+    # A Latin-1 byte (0xE9) in the folder's name: Qt cannot name that folder, so the program
+    # must refuse it rather than fall back to another one.
+    odd="$XS_WORK/old archive caf"$'\xe9'" of firmware tools kept from an earlier machine"
+    mkdir -p "$odd"
+    cp "$executable" "$odd/quarnel-frontend"
+    cp "$here/fixture/analyze.sh" "$here/fixture/quarnel.sh" "$odd/"
+    xs_start_program "$odd/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
+        "$XS_WORK/program.log"
+    box=$(xs_wait_window "$XS_TITLE")
+    xs_shot refusal
+    [ "$(readlink "/proc/$XS_PROGRAM_PID/cwd")" = "$XS_WORK/elsewhere" ] ||
+        xs_die "the working directory became $(readlink "/proc/$XS_PROGRAM_PID/cwd")"
+    xs_keys "$box" Return
+    xs_poll 10 eval '! xs_program_alive' || xs_die "the program went on after the message"
+    status=0
+    wait "$XS_PROGRAM_PID" || status=$?
+    XS_PROGRAM_PID=
+    [ "$status" -eq 1 ] || xs_die "the program ended with status $status, not 1"
+    [ -z "$(ls -A "$XS_WORK/elsewhere")" ] || xs_die "files appeared where it was started"
+    [ "$(ls -A "$odd" | sort | tr '\n' ' ')" = "analyze.sh quarnel-frontend quarnel.sh " ] ||
+        xs_die "the program folder changed: $(ls -A "$odd")"
+    xs_say "passed; screenshots in $XS_SHOTS"
+    exit 0
     ;;
 
 *)
