@@ -17,18 +17,46 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
         capturedMessages->append({icon == QMessageBox::Critical, text, reason, details});
         return;
     }
-    QMessageBox box(icon, programName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, programName(), withLineBreakChances(text), QMessageBox::Ok, parent);
     // Paths and labels are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
-        box.setInformativeText(u"<p>"_s + reason.toHtmlEscaped().replace(u'\n', u"<br>"_s) +
-                               u"</p>"_s);
+        box.setInformativeText(
+            u"<p>"_s + withLineBreakChances(reason).toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+            u"</p>"_s);
     if (!details.isEmpty())
         box.setDetailedText(details);
     box.exec();
 }
 
 } // namespace
+
+QString withLineBreakChances(const QString &text)
+{
+    // A line may break after a folder separator; a run of this many characters without any
+    // chance gets one, so that not even a long file name runs out of the box.
+    constexpr int longestRun = 30;
+    constexpr QChar zeroWidthSpace(0x200B);
+    QString wrappable;
+    wrappable.reserve(text.size() + text.size() / 4);
+    int run = 0;
+    for (const QChar c : text) {
+        if (run == longestRun) {
+            wrappable += zeroWidthSpace;
+            run = 0;
+        }
+        wrappable += c;
+        if (c == u'/' || c == u'\\') {
+            wrappable += zeroWidthSpace;
+            run = 0;
+        } else if (c.isSpace()) {
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return wrappable;
+}
 
 void reportFailure(QWidget *parent, const Failure &failure)
 {

@@ -12,6 +12,10 @@ void reportFailure(QWidget *parent, const Failure &failure);
 // Shows a warning about something the program worked around.
 void reportWarning(QWidget *parent, const QString &text);
 
+// The text with invisible chances for a line break after each folder separator and within
+// long runs without a space, so that a long path wraps inside a message box.
+QString withLineBreakChances(const QString &text);
+
 // Tests read the messages instead of answering modal boxes.
 namespace MessageSeam {
 struct Shown {

@@ -1,0 +1,74 @@
+// Message boxes: a long path wraps inside the box instead of widening it past the screen.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/messages.h"
+
+using namespace Qt::StringLiterals;
+
+class MessagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineBreakChances_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wrappable");
+        const QString zw(QChar(0x200B));
+        QTest::newRow("words stay")
+            << u"Could not write config.pl."_s << u"Could not write config.pl."_s;
+        QTest::newRow("after each separator")
+            << u"/tmp/a b/c"_s << u"/"_s + zw + u"tmp/"_s + zw + u"a b/"_s + zw + u"c"_s;
+        QTest::newRow("windows separators")
+            << u"C:\\x\\y"_s << u"C:\\"_s + zw + u"x\\"_s + zw + u"y"_s;
+        QTest::newRow("a long run is cut every 30")
+            << QString(65, u'x') << QString(30, u'x') + zw + QString(30, u'x') + zw + u"xxxxx"_s;
+        QTest::newRow("a space restarts the run") << QString(29, u'x') + u' ' + QString(29, u'y')
+                                                  << QString(29, u'x') + u' ' + QString(29, u'y');
+    }
+    void lineBreakChances()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, wrappable);
+        QCOMPARE(withLineBreakChances(text), wrappable);
+    }
+
+    void longPath_wrapsInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("deep folders") << u"/media/stick/"_s + QString(12, u'x').repeated(1) +
+                                             u"/firmware_archive_of_many_drives/"_s.repeated(8) +
+                                             u"config.pl"_s;
+        QTest::newRow("one long name") << u"/tmp/"_s + QString(240, u'n') + u".bin"_s;
+    }
+    void longPath_wrapsInsideTheScreen()
+    {
+        QFETCH(QString, path);
+        int width = 0;
+        int screenWidth = 0;
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            width = box->frameGeometry().width();
+            screenWidth = box->screen()->availableGeometry().width();
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                shown += label->text();
+            box->accept();
+        });
+        reportFailure(nullptr, {u"Could not start %1."_s.arg(path), u"Because of %1."_s.arg(path)});
+        QVERIFY(width > 0);
+        QVERIFY2(width <= screenWidth, qPrintable(u"%1 > %2"_s.arg(width).arg(screenWidth)));
+        // Nothing of the path is lost or changed, only made breakable.
+        QVERIFY(shown.remove(QChar(0x200B)).contains(path));
+    }
+};
+
+QTEST_MAIN(MessagesTest)
+#include "tst_messages.moc"
