@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "patch/configfile.h"
+#include "patch/outputpath.h"
 #include "patch/patcher.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
@@ -26,6 +27,10 @@ void MainWindow::PatchFirmware()
     }
     if (outputPath.isEmpty())
         return;
+    if (const auto failure = refusedOutputPath(outputPath)) {
+        reportFailure(this, *failure);
+        return;
+    }
     if (!WritePatchConfig())
         return;
     if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))

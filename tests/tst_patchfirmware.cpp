@@ -254,6 +254,34 @@ private slots:
         QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
     }
 
+    void programsOwnFileAsOutput_isRefused_writingAndStartingNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"config.pl", "fe_input.dat", "analyze.sh", "analyze.bat",
+                                 "quarnel.sh", "quarnel.bat", "./quarnel.sh"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow("the executable") << QString();
+    }
+    void programsOwnFileAsOutput_isRefused_writingAndStartingNothing()
+    {
+        QFETCH(QString, name);
+        const QString output =
+            name.isEmpty() ? QCoreApplication::applicationFilePath() : ui->dir.file(name);
+        ui->dir.write(u"config.pl"_s, "old");
+        ui->clickEntry(0);
+        ui->box(4)->click();
+
+        ui->clickPatch(output);
+        QCOMPARE(ui->dir.messages.size(), 1);
+        QVERIFY(ui->dir.messages[0].isError);
+        QCOMPARE(ui->dir.messages[0].text,
+                 u"The patched firmware cannot be written to %1."_s.arg(output));
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
+        QTest::qWait(150);
+        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->patch()->isEnabled());
+    }
+
     void missingPatcher_isReportedAfterConfigIsWritten()
     {
         QVERIFY(QFile::remove(ui->dir.file(u"quarnel.sh"_s)));
