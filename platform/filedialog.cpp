@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QQueue>
 
 #include <utility>
@@ -32,9 +34,53 @@ QString askSeam(const FileDialogSeam::Request &request)
     return s.answers.dequeue();
 }
 
+// Qt's own dialog reads a '"' in the typed name as quotes around several names and keeps only
+// what stands between them: "out/my "best" fw.bin" would become "best". A typed name that
+// holds one is therefore taken whole here, with the checks that Qt makes for any other name.
+class WholeNameDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString chosen() const { return m_typed.isEmpty() ? selectedFiles().value(0) : m_typed; }
+
+    void accept() override
+    {
+        // A native dialog has no line edit of Qt's and gives its names whole.
+        auto *edit = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (!edit || !edit->text().contains(u'"'))
+            return QFileDialog::accept();
+        const QString path = directory().absoluteFilePath(edit->text());
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            edit->clear();
+            return;
+        }
+        if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !info.exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                 "correct file name was given.")
+                                     .arg(info.fileName()));
+            return;
+        }
+        if (acceptMode() == AcceptSave && info.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_typed = path;
+        QDialog::accept();
+    }
+
+private:
+    QString m_typed;
+};
+
 QString askPerson(QWidget *parent, const FileDialogSeam::Request &request, const QString &fileName)
 {
-    QFileDialog dialog(parent, request.title, request.initDir);
+    WholeNameDialog dialog(parent, request.title, request.initDir);
     dialog.setNameFilter(qtNameFilters(request.filter));
     // The patterns stand in the description already; Qt would show its own copy of them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -52,7 +98,7 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request, const
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return dialog.chosen();
 }
 
 } // namespace

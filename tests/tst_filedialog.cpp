@@ -5,6 +5,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +81,84 @@ private slots:
         QCOMPARE(listed, (QStringList{u"FW123.BIN"_s, u"Mixed.Bin"_s, u"tool.exe"_s}));
         QCOMPARE(dialog.fileName(), QDir::toNativeSeparators(dir.filePath(u"Mixed.Bin"_s)));
         QCOMPARE(dialog.fileTitle(), u"Mixed.Bin"_s);
+    }
+
+    // Qt's dialog splits a typed name at '"'; the whole name must come back, and the question
+    // before replacing a file must name that file.
+    void typedDoubleQuote_givesTheWholeName_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");  // below the dialog's folder; "" for none
+        QTest::addColumn<QString>("warning"); // the box that comes up first, if any
+
+        QTest::newRow("save, new file in a subfolder")
+            << true << u"outdir/my \"best\" fw.bin"_s << u"outdir/my \"best\" fw.bin"_s
+            << QString();
+        QTest::newRow("save, existing file asks about it")
+            << true << u"my \"best\" fw.bin"_s << u"my \"best\" fw.bin"_s
+            << u"my \"best\" fw.bin already exists.\nDo you want to replace it?"_s;
+        QTest::newRow("save, a lone quote") << true << u"fw\".bin"_s << u"fw\".bin"_s << QString();
+        QTest::newRow("open, existing file")
+            << false << u"my \"best\" fw.bin"_s << u"my \"best\" fw.bin"_s << QString();
+        QTest::newRow("open, quotes around a name")
+            << false << u"\"quoted\".bin"_s << u"\"quoted\".bin"_s << QString();
+        QTest::newRow("open, missing file is refused")
+            << false << u"no \"such\" fw.bin"_s << QString()
+            << u"no \"such\" fw.bin\nFile not found.\nPlease verify the correct file name was "
+               "given."_s;
+    }
+    void typedDoubleQuote_givesTheWholeName()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(u"outdir"_s));
+        for (const QString &name : {u"my \"best\" fw.bin"_s, u"\"quoted\".bin"_s, u"best"_s}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        CommonDialog dialog;
+        dialog.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
+        dialog.setFlags(save ? CommonDialog::OverwritePrompt | CommonDialog::HideReadOnly
+                             : CommonDialog::FileMustExist | CommonDialog::HideReadOnly);
+        dialog.setInitDir(dir.path());
+
+        QString shownWarning;
+        QString typedText;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fileDialog)
+                return;
+            auto *edit = fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            // Typed as a person does, into the focused field.
+            QApplication::setActiveWindow(fileDialog);
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            typedText = edit->text();
+            // The answer to a box: replace the file, or acknowledge the missing one.
+            QTimer::singleShot(0, this, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    shownWarning = box->text();
+                    box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)
+                        ->click();
+                }
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+            stayedOpen = fileDialog->isVisible();
+            if (stayedOpen)
+                fileDialog->reject();
+        });
+        save ? dialog.showSave(nullptr) : dialog.showOpen(nullptr);
+
+        QCOMPARE(typedText, typed);
+        QCOMPARE(shownWarning, warning);
+        QCOMPARE(stayedOpen, chosen.isEmpty());
+        QCOMPARE(dialog.fileName(),
+                 chosen.isEmpty() ? QString() : QDir::toNativeSeparators(dir.filePath(chosen)));
     }
 
     void realDialog_cancelled_leavesAnEmptyName()
