@@ -7,11 +7,15 @@
 // Whenever the Patch command would write the file, the text must be whole lines ended by
 // CR LF: the three opening lines, one list per family of the table, opened where the family
 // first appears and closed, holding exactly the changed codes with their masks (0..255), and
-// "1;" at the end. When every changed code is a Perl bareword, perl must accept the file:
-// that is checked for a sample of inputs while fuzzing, and for every input when
+// "1;" at the end; each code written bare (letters, digits and '_' only) or single-quoted with
+// '\' and '\'' escaped. Perl itself then reads the file: do "config.pl" must give exactly the
+// changed codes' bytes and masks, list by list, print nothing and leave no file behind. That
+// is checked for a sample of inputs while fuzzing, and for every input when
 // QUARNEL_FUZZ_PERL=all (a replay of a corpus). QUARNEL_FUZZ_PERL=off leaves perl out.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,14 +97,9 @@ QByteArrayView trailingSpacesRemoved(QByteArrayView text)
     return text;
 }
 
-bool holdsControlByte(QByteArrayView text)
+bool holdsLineBreak(QByteArrayView text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-    }
-    return false;
+    return text.contains('\r') || text.contains('\n');
 }
 
 // The list a label belongs to, by the family in its last four bytes.
@@ -117,23 +116,35 @@ QByteArrayView listOf(QByteArrayView label)
     return "@DASHRW_PATCHES = (";
 }
 
-// An identifier, after any leading spaces, that cannot be one of Perl's keywords or special
-// tokens: those are all lower case, or __END__ and __DATA__, which end the program text.
-bool isPerlBareword(QByteArrayView code)
+bool isWordByte(char c)
 {
-    while (!code.isEmpty() && code.front() == ' ')
-        code = code.sliced(1);
-    if (code.isEmpty() || (code.front() >= '0' && code.front() <= '9'))
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The code as an entry holds it: bare, or between single quotes with '\' and '\'' escaped.
+// Whether Perl reads a bare word as itself is for Perl to say (checkWithPerl).
+bool isWrittenAs(QByteArrayView written, QByteArrayView code)
+{
+    if (written == code)
+        return !code.isEmpty() && !(code.front() >= '0' && code.front() <= '9') &&
+               std::all_of(code.begin(), code.end(), isWordByte);
+    if (written.size() < 2 || written.front() != '\'' || written.back() != '\'')
         return false;
-    bool upperOrDigit = false;
-    for (const char c : code) {
-        const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
-        const bool digit = c >= '0' && c <= '9';
-        if (!lower && !upper && !digit && c != '_')
-            return false;
-        upperOrDigit = upperOrDigit || upper || digit;
+    QByteArray unquoted;
+    for (qsizetype i = 1; i + 1 < written.size(); ++i) {
+        char c = written[i];
+        if (c == '\'')
+            return false; // an unescaped quote ends the string early
+        if (c == '\\') {
+            if (i + 2 >= written.size())
+                return false;
+            c = written[++i];
+            if (c != '\\' && c != '\'')
+                return false;
+        }
+        unquoted += c;
     }
-    return upperOrDigit && code != "__END__" && code != "__DATA__";
+    return unquoted == code;
 }
 
 void checkText(const AppState &state, const std::vector<bool> &changed, const QByteArray &text)
@@ -166,9 +177,13 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
 
     // The lists expected: one per family, in the order the families first appear, each with
     // its changed codes in table order.
+    struct Entry {
+        QByteArrayView code;
+        QByteArray mask;
+    };
     struct List {
         QByteArrayView header;
-        QList<QByteArray> entries;
+        QList<Entry> entries;
     };
     QList<List> expected;
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
@@ -183,8 +198,7 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
             if (mask < 0 || mask > 255)
                 violated("a stored mask is outside 0..255", text);
             expected[l].entries.append(
-                "[ " + trailingSpacesRemoved(state.rows.at(i).record.code).toByteArray() + ", " +
-                QByteArray::number(mask) + " ],");
+                {trailingSpacesRemoved(state.rows.at(i).record.code), QByteArray::number(mask)});
         }
     }
 
@@ -193,8 +207,12 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
         if (line >= lines.size() - 1 || lines.at(line) != list.header)
             violated("a family's list is missing or out of order", text);
         ++line;
-        for (const QByteArray &entry : list.entries) {
-            if (line >= lines.size() - 1 || lines.at(line) != entry)
+        for (const Entry &entry : list.entries) {
+            const QByteArray tail = ", " + entry.mask + " ],";
+            if (line >= lines.size() - 1 || !lines.at(line).startsWith("[ ") ||
+                !lines.at(line).endsWith(tail) ||
+                !isWrittenAs(lines.at(line).sliced(2, lines.at(line).size() - 2 - tail.size()),
+                             entry.code))
                 violated("a changed code is missing from its list or wrong", text);
             ++line;
         }
@@ -208,20 +226,74 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
 
 int perlChecks = 0;
 
-// perl -c on the text; any complaint is a failure.
-void checkWithPerl(const QByteArray &text)
+// What the Perl reader below prints for the state: list by list, each entry's element count,
+// its first element in hex and its second.
+QByteArray expectedReadBack(const AppState &state, const std::vector<bool> &changed)
+{
+    static constexpr QByteArrayView names[] = {"PLUS_PATCHES", "DASHR_PATCHES", "DASHRW_PATCHES"};
+    static constexpr QByteArrayView headers[] = {"@PLUS_PATCHES = (", "@DASHR_PATCHES = (",
+                                                 "@DASHRW_PATCHES = ("};
+    QByteArray expected;
+    for (int list = 0; list < 3; ++list) {
+        expected += names[list].toByteArray() + ':';
+        for (qsizetype i = 0; i < state.rows.size(); ++i) {
+            if (changed[size_t(i)] && listOf(state.rows.at(i).record.label) == headers[list])
+                expected +=
+                    " 2:" +
+                    trailingSpacesRemoved(state.rows.at(i).record.code).toByteArray().toHex() +
+                    '=' + QByteArray::number(state.rows.at(i).speedMask);
+        }
+        expected += '\n';
+    }
+    return expected + "done\n";
+}
+
+QByteArray readAll(const std::string &path)
+{
+    QByteArray content;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            content.append(buffer, qsizetype(n));
+        std::fclose(file);
+    }
+    return content;
+}
+
+// The names in a folder besides . and ..
+std::vector<std::string> entriesOf(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+// Perl reads the file as a patcher does, in a folder of its own: it must give back exactly
+// the changed codes and masks, say nothing on stderr and leave nothing but config.pl.
+void checkWithPerl(const QByteArray &text, const QByteArray &expected)
 {
     static std::string dir;
     if (dir.empty()) {
         std::atexit(
-            [] { std::fprintf(stderr, "perl -c accepted %d config.pl files\n", perlChecks); });
+            [] { std::fprintf(stderr, "perl read back %d config.pl files\n", perlChecks); });
         const char *tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quarnel-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
             violated("no temporary directory for perl");
         dir = pattern;
+        if (mkdir((dir + "/run").c_str(), 0700) != 0)
+            violated("no folder for perl to run in");
     }
-    const std::string config = dir + "/config.pl", output = dir + "/perl.out";
+    const std::string run = dir + "/run", config = run + "/config.pl";
+    const std::string output = dir + "/perl.out", errors = dir + "/perl.err";
     FILE *file = std::fopen(config.c_str(), "wb");
     if (!file ||
         std::fwrite(text.constData(), 1, size_t(text.size()), file) != size_t(text.size()) ||
@@ -230,11 +302,22 @@ void checkWithPerl(const QByteArray &text)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, run.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    char perl[] = "perl", c[] = "-c";
-    char *argv[] = {perl, c, const_cast<char *>(config.c_str()), nullptr};
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char perl[] = "perl", e[] = "-e";
+    char script[] =
+        R"(my $done = do "./config.pl"; die "config.pl: $@ $!" unless $done;)"
+        R"(for my $list (qw(PLUS_PATCHES DASHR_PATCHES DASHRW_PATCHES)) {)"
+        R"(  print "$list:";)"
+        R"(  print " ", (ref($_) eq "ARRAY" ? scalar(@$_) : "x"), ":", unpack("H*", $_->[0]),)"
+        R"(    "=", $_->[1] for @{"main::$list"};)"
+        R"(  print "\n" })"
+        R"(print "done\n";)";
+    char *argv[] = {perl, e, script, nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "perl", &actions, nullptr, argv, environ) != 0)
         violated("cannot start perl");
@@ -242,14 +325,18 @@ void checkWithPerl(const QByteArray &text)
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
         violated("perl was lost");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (FILE *said = std::fopen(output.c_str(), "rb")) {
-            char buffer[4096];
-            const size_t n = std::fread(buffer, 1, sizeof buffer, said);
-            std::fclose(said);
-            std::fprintf(stderr, "perl -c: %.*s\n", int(n), buffer);
-        }
-        violated("perl does not accept config.pl of bareword codes", text);
+
+    const QByteArray said = readAll(output), complained = readAll(errors);
+    const std::vector<std::string> left = entriesOf(run);
+    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ran || said != expected || !complained.isEmpty() || left.size() != 1) {
+        std::fprintf(stderr,
+                     "perl exit status %d\n--- read back ---\n%s--- expected ---\n%s"
+                     "--- stderr ---\n%s\n--- files left ---\n",
+                     status, said.constData(), expected.constData(), complained.constData());
+        for (const std::string &name : left)
+            std::fprintf(stderr, "%s\n", name.c_str());
+        violated("perl does not read back exactly the changed codes, or ran something else", text);
     }
     ++perlChecks;
 }
@@ -289,25 +376,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<bool> changed;
     const AppState state = editedState(data, size, changed);
 
-    // Patch refuses to write when a changed code holds a control byte, and names the first.
+    // Patch refuses to write when a changed code holds a line break, and names the first.
     qsizetype firstBroken = -1;
-    bool allBarewords = true;
-    for (qsizetype i = 0; i < state.rows.size(); ++i) {
-        if (!changed[size_t(i)])
-            continue;
-        const QByteArrayView code = trailingSpacesRemoved(state.rows.at(i).record.code);
-        if (firstBroken < 0 && holdsControlByte(code))
+    for (qsizetype i = 0; i < state.rows.size() && firstBroken < 0; ++i) {
+        if (changed[size_t(i)] && holdsLineBreak(state.rows.at(i).record.code))
             firstBroken = i;
-        allBarewords = allBarewords && isPerlBareword(code);
     }
     if (firstUnwritableChange(state) != firstBroken)
-        violated("the first unwritable change is not the first changed code with a control byte");
+        violated("the first unwritable change is not the first changed code with a line break");
     if (firstBroken >= 0)
         return 0;
 
     const QByteArray text = patchConfigText(state);
     checkText(state, changed, text);
-    if (allBarewords && perlDue())
-        checkWithPerl(text);
+    if (perlDue())
+        checkWithPerl(text, expectedReadBack(state, changed));
     return 0;
 }

@@ -44,12 +44,12 @@ for target in "${targets[@]}"; do
         echo "$target failed; the input is in $artifacts" >&2
         exit 1
     }
-    grep -E '^(Done|stat::number_of_executed_units|perl -c)' "build/fuzz/$target.log" || true
+    grep -E '^(Done|stat::number_of_executed_units|perl read back)' "build/fuzz/$target.log" || true
 done
 
 # While fuzzing, perl checks only a sample of the files; here it checks every one the corpus
 # gives.
-echo "-- perl -c on the config.pl of every fuzz_patchconfig input"
+echo "-- perl reads back the config.pl of every fuzz_patchconfig input"
 QUARNEL_FUZZ_PERL=all build/fuzz/fuzz/fuzz_patchconfig -runs=0 \
     -artifact_prefix="$artifacts/fuzz_patchconfig-perl-" \
     build/fuzz/corpus/fuzz_patchconfig fuzz/corpus/fuzz_patchconfig \
@@ -57,6 +57,6 @@ QUARNEL_FUZZ_PERL=all build/fuzz/fuzz/fuzz_patchconfig -runs=0 \
     tail -n 60 build/fuzz/fuzz_patchconfig-perl.log >&2
     exit 1
 }
-grep -E '^perl -c' build/fuzz/fuzz_patchconfig-perl.log
+grep -E '^perl read back' build/fuzz/fuzz_patchconfig-perl.log
 
 echo "Hardened tests passed."
