@@ -37,6 +37,7 @@ QString withLineBreakChances(const QString &text)
     // chance gets one, so that not even a long file name runs out of the box.
     constexpr int longestRun = 30;
     constexpr QChar zeroWidthSpace(0x200B);
+    constexpr QChar wordJoiner(0x2060);
     QString wrappable;
     wrappable.reserve(text.size() + text.size() / 4);
     int run = 0;
@@ -47,7 +48,8 @@ QString withLineBreakChances(const QString &text)
         }
         wrappable += c;
         if (c == u'/' || c == u'\\') {
-            wrappable += zeroWidthSpace;
+            // Never after a path's first separator: "/" alone at a line's end reads badly.
+            wrappable += run > 0 ? zeroWidthSpace : wordJoiner;
             run = 0;
         } else if (c.isSpace()) {
             run = 0;

@@ -12,7 +12,8 @@ void reportFailure(QWidget *parent, const Failure &failure);
 // Shows a warning about something the program worked around.
 void reportWarning(QWidget *parent, const QString &text);
 
-// The text with invisible chances for a line break after each folder separator and within
+// The text with invisible chances for a line break after each folder separator but a path's
+// first (which gets a mark that keeps it to the next character) and within
 // long runs without a space, so that a long path wraps inside a message box.
 QString withLineBreakChances(const QString &text);
 

@@ -19,10 +19,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("wrappable");
         const QString zw(QChar(0x200B));
+        const QString wj(QChar(0x2060));
         QTest::newRow("words stay")
             << u"Could not write config.pl."_s << u"Could not write config.pl."_s;
-        QTest::newRow("after each separator")
-            << u"/tmp/a b/c"_s << u"/"_s + zw + u"tmp/"_s + zw + u"a b/"_s + zw + u"c"_s;
+        QTest::newRow("after each separator but a leading one")
+            << u"in /tmp/a b/c"_s << u"in /"_s + wj + u"tmp/"_s + zw + u"a b/"_s + zw + u"c"_s;
+        QTest::newRow("doubled separators") << u"a//b"_s << u"a/"_s + zw + u"/"_s + wj + u"b"_s;
         QTest::newRow("windows separators")
             << u"C:\\x\\y"_s << u"C:\\"_s + zw + u"x\\"_s + zw + u"y"_s;
         QTest::newRow("a long run is cut every 30")
@@ -66,7 +68,7 @@ private slots:
         QVERIFY(width > 0);
         QVERIFY2(width <= screenWidth, qPrintable(u"%1 > %2"_s.arg(width).arg(screenWidth)));
         // Nothing of the path is lost or changed, only made breakable.
-        QVERIFY(shown.remove(QChar(0x200B)).contains(path));
+        QVERIFY(shown.remove(QChar(0x200B)).remove(QChar(0x2060)).contains(path));
     }
 };
 

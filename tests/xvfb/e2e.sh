@@ -33,9 +33,10 @@ if [ -n "$missing" ]; then
 fi
 
 XS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-e2e.XXXXXX")
-# Spaces in every path the program hands on: quoting faults show up at once.
+# Spaces in every path the program hands on, and double quotes in the typed names, which Qt's
+# dialog would read as quotes around several names: quoting faults show up at once.
 program="$XS_WORK/program dir"
-firmware="$XS_WORK/firmware files/my firmware.bin"
+firmware="$XS_WORK/firmware files/my \"best\" firmware.bin"
 outdir="$XS_WORK/output files"
 rm -rf "$XS_SHOTS"
 xs_begin
@@ -145,7 +146,7 @@ road)
     xs_click_row "$main" 0
     xs_expect "$main" 'list=text sel=0 boxes=-xxox cap=2.4x patch=on' click-entry-0
 
-    output="$outdir/patched firmware.bin"
+    output="$outdir/patched \"best\" firmware.bin"
     patch "$output"
     xs_wait_file "$program/quarnel.args" 'the patcher'
     xs_args_are "$program/quarnel.args" "$firmware" "$output" ||
