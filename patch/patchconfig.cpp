@@ -36,9 +36,11 @@ QByteArrayView withoutTrailingSpaces(QByteArrayView text)
 
 int listOfFamily(QByteArrayView family)
 {
-    if (family == "+R/W")
+    // Sizes first and fixed-length compares: this runs for every row, and a general
+    // comparison is a library call each time.
+    if (family.size() == 4 && std::memcmp(family.data(), "+R/W", 4) == 0)
         return plusList;
-    if (family == "-R")
+    if (family.size() == 2 && std::memcmp(family.data(), "-R", 2) == 0)
         return dashRList;
     return dashRWList;
 }
@@ -56,10 +58,14 @@ public:
         put(text);
         put("\r\n");
     }
-    void entry(QByteArrayView code, qint16 mask)
+    void entry(const MediaCodeRecord &record, qint16 mask)
     {
+        const QByteArrayView code = codeText(record.code);
         put("[ ");
-        m_out = writePerlLiteral(code, m_out);
+        if (isPerlBareWordInField(record.code, code.size()))
+            put(code);
+        else
+            m_out = writePerlQuoted(code, m_out);
         put(", ");
         m_out = std::to_chars(m_out, m_out + 6, mask).ptr;
         put(" ],\r\n");
@@ -138,7 +144,7 @@ QByteArray patchConfigText(const AppState &state)
         for (qsizetype i = 0; i < state.rows.size(); ++i) {
             const CodeRow &row = state.rows.at(i);
             if (listOfRecord[size_t(i)] == order[n] && row.isChanged())
-                out.entry(codeText(row.record.code), row.speedMask);
+                out.entry(row.record, row.speedMask);
         }
         out.line(listEnd);
     }

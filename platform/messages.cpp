@@ -1,5 +1,8 @@
 #include "platform/messages.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "model/programinfo.h"
@@ -10,6 +13,28 @@ namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
 
+// Copies the texts as they were given: a path copied from the box must not carry the
+// invisible marks that let it wrap.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString &text, const QStringList &copied, QWidget *parent)
+        : QMessageBox(icon, programName(), withLineBreakChances(text), Ok, parent)
+        , m_copy(copied.join(u"\n\n"_s))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QMessageBox::keyPressEvent(event);
+        if (event == QKeySequence::Copy)
+            QGuiApplication::clipboard()->setText(m_copy);
+    }
+
+private:
+    QString m_copy;
+};
+
 void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &reason,
           const QString &details = {})
 {
@@ -17,7 +42,12 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
         capturedMessages->append({icon == QMessageBox::Critical, text, reason, details});
         return;
     }
-    QMessageBox box(icon, programName(), withLineBreakChances(text), QMessageBox::Ok, parent);
+    QStringList copied{text};
+    for (const QString &more : {reason, details}) {
+        if (!more.isEmpty())
+            copied.append(more);
+    }
+    MessageBox box(icon, text, copied, parent);
     // Paths and labels are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())

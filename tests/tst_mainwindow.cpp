@@ -180,7 +180,9 @@ void MainWindowTest::failureReport_isAModalBoxTitledWithTheProgram()
     });
     reportFailure(nullptr, {u"Could not delete <b>fe_input.dat</b>."_s, u"Permission denied"_s});
     QCOMPARE(title, u"Quarnel Frontend"_s);
-    QCOMPARE(text, u"Could not delete <b>fe_input.dat</b>."_s);
+    // Shown as plain text; only invisible chances for a line break are added.
+    QCOMPARE(text.remove(QChar(0x200B)).remove(QChar(0x2060)),
+             u"Could not delete <b>fe_input.dat</b>."_s);
     QVERIFY(reason.contains(u"Permission denied"_s));
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }

@@ -1,5 +1,7 @@
-// Message boxes: a long path wraps inside the box instead of widening it past the screen.
+// Message boxes: a long path wraps inside the box instead of widening it past the screen, and
+// is copied from it as it is.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -53,6 +55,7 @@ private slots:
         int width = 0;
         int screenWidth = 0;
         QString shown;
+        QString copied;
         QTimer::singleShot(0, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
@@ -62,6 +65,8 @@ private slots:
             screenWidth = box->screen()->availableGeometry().width();
             for (const QLabel *label : box->findChildren<QLabel *>())
                 shown += label->text();
+            QTest::keySequence(box, QKeySequence::Copy);
+            copied = QGuiApplication::clipboard()->text();
             box->accept();
         });
         reportFailure(nullptr, {u"Could not start %1."_s.arg(path), u"Because of %1."_s.arg(path)});
@@ -69,6 +74,8 @@ private slots:
         QVERIFY2(width <= screenWidth, qPrintable(u"%1 > %2"_s.arg(width).arg(screenWidth)));
         // Nothing of the path is lost or changed, only made breakable.
         QVERIFY(shown.remove(QChar(0x200B)).remove(QChar(0x2060)).contains(path));
+        // What the user copies from the box is the path itself, without the marks.
+        QCOMPARE(copied, u"Could not start %1.\n\nBecause of %1."_s.arg(path));
     }
 };
 
