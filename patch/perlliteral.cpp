@@ -60,11 +60,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool isWordByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_';
-}
-
 } // namespace
 
 bool isPerlReservedWord(QByteArrayView word, bool hasDigit)
@@ -82,14 +77,6 @@ bool isPerlReservedWord(QByteArrayView word, bool hasDigit)
                               std::string_view(word.data(), size_t(word.size())));
 }
 
-bool isPerlBareWord(QByteArrayView text)
-{
-    if (text.isEmpty() || isDigit(text.front()) ||
-        !std::all_of(text.begin(), text.end(), isWordByte))
-        return false;
-    return !isPerlReservedWord(text, std::any_of(text.begin(), text.end(), isDigit));
-}
-
 char *writePerlQuoted(QByteArrayView text, char *out)
 {
     *out++ = '\'';
@@ -100,11 +87,4 @@ char *writePerlQuoted(QByteArrayView text, char *out)
     }
     *out++ = '\'';
     return out;
-}
-
-char *writePerlLiteral(QByteArrayView text, char *out)
-{
-    if (isPerlBareWord(text))
-        return std::copy(text.begin(), text.end(), out);
-    return writePerlQuoted(text, out);
 }

@@ -7,20 +7,17 @@
 
 // How a media code is written into config.pl so that Perl reads back exactly its bytes.
 
-// True when Perl reads the text, written bare, as a string of exactly its own bytes: ASCII
-// letters, digits and '_', not starting with a digit, and not a word that Perl gives a
-// meaning of its own (an operator, a function, a quote-like word, a block or file-handle
-// name, __END__ and its kind, a v-string such as v65).
-bool isPerlBareWord(QByteArrayView text);
-
-// The last part of isPerlBareWord, for a word already known to hold only letters, digits and
-// '_' and not to start with a digit.
+// True when the word, which holds only ASCII letters, digits and '_' and does not start with
+// a digit, is one that Perl gives a meaning of its own: an operator, a function, a quote-like
+// word, a block or file-handle name, __END__ and its kind, or a v-string such as v65.
 bool isPerlReservedWord(QByteArrayView word, bool hasDigit);
 
-// isPerlBareWord for a text of the given length at the start of a fixed-size field that
-// spaces fill up after it (a media code in its record). Every changed code of a table passes
-// here, so the field is tested whole without an early exit, which compiles to a few vector
-// compares: the text is one word when the field holds as many word bytes as the text is long.
+// True when Perl reads the text, written bare, as a string of exactly its own bytes: ASCII
+// letters, digits and '_', not starting with a digit, and not a reserved word. The text is
+// the given length at the start of a fixed-size field that spaces fill up after it (a media
+// code in its record). Every changed code of a table passes here, so the field is tested
+// whole without an early exit, which compiles to a few vector compares: the text is one word
+// when the field holds as many word bytes as the text is long.
 template <std::size_t N>
 bool isPerlBareWordInField(const std::array<char, N> &field, qsizetype length)
 {
@@ -39,7 +36,7 @@ bool isPerlBareWordInField(const std::array<char, N> &field, qsizetype length)
            !isPerlReservedWord(QByteArrayView(field.data(), length), digits != 0);
 }
 
-// The longest literal that the writers below give for a text of the given length.
+// The longest literal that writePerlQuoted gives for a text of the given length.
 constexpr qsizetype longestPerlLiteral(qsizetype length)
 {
     return 2 + 2 * length;
@@ -49,6 +46,3 @@ constexpr qsizetype longestPerlLiteral(qsizetype length)
 // reads as exactly the text's bytes as long as it holds no line break (config.pl is read line
 // by line); returns the end of what it wrote.
 char *writePerlQuoted(QByteArrayView text, char *out);
-
-// Writes the text bare when isPerlBareWord, else quoted.
-char *writePerlLiteral(QByteArrayView text, char *out);
