@@ -278,7 +278,7 @@ refocus)
 cmdline)
     release_table
     xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
-        "$XS_WORK/program.log" "../firmware files/my firmware.bin"
+        "$XS_WORK/program.log" "../firmware files/${firmware##*/}"
     main=$(xs_wait_window "$XS_TITLE")
     xs_wait_file "$program/analyze.args" 'the analyzer'
     xs_args_are "$program/analyze.args" "$firmware" ||
