@@ -25,7 +25,7 @@ private slots:
         QTest::newRow("words stay")
             << u"Could not write config.pl."_s << u"Could not write config.pl."_s;
         QTest::newRow("after each separator but a leading one")
-            << u"in /tmp/a b/c"_s << u"in /"_s + wj + u"tmp/"_s + zw + u"a b/"_s + zw + u"c"_s;
+            << u"in /media/a b/c"_s << u"in /"_s + wj + u"media/"_s + zw + u"a b/"_s + zw + u"c"_s;
         QTest::newRow("doubled separators") << u"a//b"_s << u"a/"_s + zw + u"/"_s + wj + u"b"_s;
         QTest::newRow("windows separators")
             << u"C:\\x\\y"_s << u"C:\\"_s + zw + u"x\\"_s + zw + u"y"_s;
@@ -47,7 +47,7 @@ private slots:
         QTest::newRow("deep folders") << u"/media/stick/"_s + QString(12, u'x').repeated(1) +
                                              u"/firmware_archive_of_many_drives/"_s.repeated(8) +
                                              u"config.pl"_s;
-        QTest::newRow("one long name") << u"/tmp/"_s + QString(240, u'n') + u".bin"_s;
+        QTest::newRow("one long name") << u"/media/"_s + QString(240, u'n') + u".bin"_s;
     }
     void longPath_wrapsInsideTheScreen()
     {
