@@ -75,9 +75,10 @@ ensure_deb_src() {
 install_missing
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 
-# Only Core, Gui, Widgets and Test are built. OpenGL, DirectWrite 3 and tablet events (whose
-# header Debian's source lacks) do not build with this toolchain and source; the bundled
-# FreeType stays on, since the offscreen platform plugin that the tests use needs it.
+# Only Core, Gui, Widgets and Test are built, and what the program does not use is off to save
+# build time. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
+# not build with this toolchain and source. The bundled FreeType stays on: the offscreen
+# platform plugin that the tests use needs it.
 qt_configure=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
