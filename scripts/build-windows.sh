@@ -72,9 +72,6 @@ ensure_deb_src() {
     "${sudo[@]}" apt-get update -qq
 }
 
-install_missing
-qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-
 # Only Core, Gui, Widgets and Test are built, and what the program does not use is off to save
 # build time. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
 # not build with this toolchain and source. The bundled FreeType stays on: the offscreen
@@ -107,12 +104,18 @@ qt_configure=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
 )
-# The key holds no path of the checkout, so that every clone on the machine shares one Qt.
-compiler_id=$("$triple-g++-posix" --version | head -n 1)
-qt_key=$qt_version-$(printf '%s\n' "${qt_configure[@]}" "$compiler_id" | cat - "$toolchain" |
-    sha256sum | cut -c 1-12)
-qt_prefix=$cache_root/$qt_key
+qt_version=
+qt_prefix=
 qt_work=
+
+# The key holds no path of the checkout, so that every clone on the machine shares one Qt.
+choose_qt_prefix() {
+    qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+    local compiler_id key
+    compiler_id=$("$triple-g++-posix" --version | head -n 1)
+    key=$(printf '%s\n' "${qt_configure[@]}" "$compiler_id" | cat - "$toolchain" | sha256sum)
+    qt_prefix=$cache_root/$qt_version-${key:0:12}
+}
 
 # Builds and installs Qt into a temporary folder beside the cache entry and renames it into
 # place once complete, so an interrupted build leaves no half-made entry behind.
@@ -157,17 +160,28 @@ build_qt_into() {
     mv "$work/stage$qt_prefix" "$qt_prefix"
 }
 
-build_qt
-if $qt_only; then
-    echo "$qt_prefix"
-    exit 0
-fi
-
 # CTest runs each test executable through wine-run.sh, so `ctest --test-dir build/windows`
 # runs the Windows tests under Wine.
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt_prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" -DQUARNEL_WERROR=ON >/dev/null
-cmake --build build/windows -j "$jobs"
+build_project() {
+    cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" -DQUARNEL_WERROR=ON >/dev/null
+    cmake --build build/windows -j "$jobs"
+}
+
+main() {
+    install_missing
+    choose_qt_prefix
+    build_qt
+    if $qt_only; then
+        echo "$qt_prefix"
+    else
+        build_project
+    fi
+}
+
+# One line, read whole before it runs: a checkout that changes this file during a long Qt
+# build cannot make the rest of it run from the wrong place.
+main; exit
