@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program into build/windows with MinGW-w64, against a Qt for Windows
+# built from Debian's own qt6-base source. That Qt is built once per machine and kept in the
+# user's cache, keyed by its source version and its configure line, so that a warm run only
+# builds the project.
+#
+#   scripts/build-windows.sh            install what is missing, get Qt, build the project
+#   scripts/build-windows.sh --qt-only  install what is missing, get Qt, print its folder
+#
+# QUARNEL_JOBS sets the number of parallel jobs (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+qt_only=false
+case "${1:-}" in
+    --qt-only) qt_only=true ;;
+    '') ;;
+    *) echo "usage: $0 [--qt-only]" >&2; exit 2 ;;
+esac
+
+triple=x86_64-w64-mingw32
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+jobs=${QUARNEL_JOBS:-$(nproc)}
+host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
+cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel-frontend/qt-mingw
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# The Linux Qt serves as the host tools (moc, rcc, uic) of the cross build, so it must be the
+# same Qt version as the source that is cross-built.
+install_missing() {
+    local packages=(cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev
+        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine xvfb xauth)
+    local missing=() package
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# apt-get source needs a deb-src entry. When there is none, every deb stanza of the system's
+# deb822 sources is repeated as deb-src, in a file of its own, so the suites and keys match.
+ensure_deb_src() {
+    if grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return 0
+    fi
+    local sources
+    sources=$(awk '
+        function flush() {
+            if (types ~ /(^| )deb( |$)/) { print "Types: deb-src"; printf "%s\n", body }
+            types = ""; body = ""
+        }
+        /^[ \t]*#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^Types:/ { types = $0; sub(/^Types:[ \t]*/, "", types); next }
+        { body = body $0 "\n" }
+        END { flush() }' /etc/apt/sources.list.d/*.sources)
+    if [ -z "$sources" ]; then
+        echo "No deb822 sources found to add deb-src entries for." >&2
+        exit 1
+    fi
+    echo "Adding deb-src entries: /etc/apt/sources.list.d/quarnel-deb-src.sources"
+    printf '%s\n' "$sources" | "${sudo[@]}" tee /etc/apt/sources.list.d/quarnel-deb-src.sources \
+        >/dev/null
+    "${sudo[@]}" apt-get update -qq
+}
+
+# Only Core, Gui, Widgets and Test are built, and what the program does not use is off to save
+# build time. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
+# not build with this toolchain and source. The bundled FreeType stays on: the offscreen
+# platform plugin that the tests use needs it.
+qt_configure=(
+    -G Ninja
+    -DCMAKE_BUILD_TYPE=Release
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir"
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF
+    -DINPUT_opengl=no
+    -DFEATURE_opengl=OFF
+    -DFEATURE_opengl_dynamic=OFF
+    -DFEATURE_dynamicgl=OFF
+    -DFEATURE_directwrite3=OFF
+    -DFEATURE_direct2d=OFF
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_freetype=ON
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_zstd=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+)
+qt_version=
+qt_prefix=
+qt_work=
+
+# The key holds no path of the checkout, so that every clone on the machine shares one Qt.
+choose_qt_prefix() {
+    qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+    local compiler_id key
+    compiler_id=$("$triple-g++-posix" --version | head -n 1)
+    key=$(printf '%s\n' "${qt_configure[@]}" "$compiler_id" | cat - "$toolchain" | sha256sum)
+    qt_prefix=$cache_root/$qt_version-${key:0:12}
+}
+
+# Builds and installs Qt into a temporary folder beside the cache entry and renames it into
+# place once complete, so an interrupted build leaves no half-made entry behind.
+build_qt() {
+    mkdir -p "$cache_root"
+    exec 9>"$cache_root/.lock"
+    flock 9
+    if [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+        # Holding the lock, any temporary folder left is from a run that was killed.
+        rm -rf "$cache_root"/.build-*
+        qt_work=$(mktemp -d "$cache_root/.build-XXXXXX")
+        trap 'rm -rf "$qt_work"' EXIT
+        build_qt_into "$qt_work"
+        rm -rf "$qt_work"
+        trap - EXIT
+    fi
+    exec 9>&-
+}
+
+build_qt_into() {
+    local work=$1
+
+    ensure_deb_src
+    echo "Building Qt $qt_version for Windows into $qt_prefix (once per machine)"
+    (cd "$work" && apt-get source -qq "qt6-base=$qt_version" >/dev/null 2>&1) || {
+        echo "apt-get source qt6-base=$qt_version failed" >&2
+        exit 1
+    }
+    local source
+    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+    cmake -S "$source" -B "$work/build" "${qt_configure[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" >"$work/configure.log" 2>&1 || {
+        tail -n 40 "$work/configure.log" >&2
+        exit 1
+    }
+    # Qt's own build warns by the thousand; its log is shown only when it fails.
+    cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 || {
+        grep -E -B 2 -A 8 'error|FAILED' "$work/build.log" | tail -n 80 >&2
+        exit 1
+    }
+    DESTDIR=$work/stage cmake --install "$work/build" >/dev/null
+    mv "$work/stage$qt_prefix" "$qt_prefix"
+}
+
+# CTest runs each test executable through wine-run.sh, so `ctest --test-dir build/windows`
+# runs the Windows tests under Wine.
+build_project() {
+    cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" -DQUARNEL_WERROR=ON >/dev/null
+    cmake --build build/windows -j "$jobs"
+}
+
+main() {
+    install_missing
+    choose_qt_prefix
+    build_qt
+    if $qt_only; then
+        echo "$qt_prefix"
+    else
+        build_project
+    fi
+}
+
+# One line, read whole before it runs: a checkout that changes this file during a long Qt
+# build cannot make the rest of it run from the wrong place.
+main; exit
