@@ -17,6 +17,7 @@ QString &programDirOverride()
     return directory;
 }
 
+#ifndef Q_OS_WIN
 // The running executable's path as the system's bytes: on Linux read from the kernel's link,
 // because Qt's application path comes out empty when the path is not valid UTF-8.
 QByteArray executablePath()
@@ -32,6 +33,7 @@ QByteArray executablePath()
     return QFile::encodeName(QCoreApplication::applicationFilePath());
 #endif
 }
+#endif
 
 ProgramDirLookup lookUpProgramDir()
 {
