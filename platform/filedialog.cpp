@@ -80,8 +80,14 @@ private:
 
 QString askPerson(QWidget *parent, const FileDialogSeam::Request &request, const QString &fileName)
 {
+#ifdef Q_OS_WIN
+    const DialogChoice choice = dialogChoice(request.mode, true);
+#else
+    const DialogChoice choice = dialogChoice(request.mode, false);
+#endif
     WholeNameDialog dialog(parent, request.title, request.initDir);
-    dialog.setNameFilter(qtNameFilters(request.filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, choice.qtWidgetDialog);
+    dialog.setNameFilter(qtNameFilters(request.filter, choice.plainPatterns));
     // The patterns stand in the description already; Qt would show its own copy of them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (request.mode == CommonDialog::Mode::Open) {
@@ -133,14 +139,24 @@ QString caseInsensitivePattern(const QString &pattern)
     return result;
 }
 
-QString qtNameFilters(const QString &commonFilter)
+DialogChoice dialogChoice(CommonDialog::Mode mode, bool windows)
+{
+    if (!windows)
+        return {};
+    if (mode == CommonDialog::Mode::SaveAs)
+        return {true, false};
+    return {false, true};
+}
+
+QString qtNameFilters(const QString &commonFilter, bool plainPatterns)
 {
     const QStringList parts = commonFilter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
-            patterns.append(caseInsensitivePattern(pattern.trimmed()));
+            patterns.append(plainPatterns ? pattern.trimmed()
+                                          : caseInsensitivePattern(pattern.trimmed()));
         filters.append(parts.at(i) + u" ("_s + patterns.join(u' ') + u')');
     }
     return filters.join(u";;"_s);

@@ -50,10 +50,23 @@ private:
     QString m_fileTitle;
 };
 
+// Which dialog asks on this system, and how its patterns are written.
+struct DialogChoice {
+    // Qt's own dialog even where the system has one.
+    bool qtWidgetDialog = false;
+    // Patterns as given. Windows' own dialog knows only '*' and '?', and matches any case.
+    bool plainPatterns = false;
+};
+// On Windows, Open uses the system's dialog. Save uses Qt's: the system's Save dialog, as Qt
+// drives it, adds the filter's first extension to a typed name that lacks it, so the patcher
+// would write to another file than the one typed; Qt's dialog adds none, and takes a name with
+// a '"' whole. Elsewhere Qt picks the dialog, as always.
+DialogChoice dialogChoice(CommonDialog::Mode mode, bool windows);
+
 // Qt's form of a common-dialog filter. The description is kept exactly as given; the patterns
-// follow in a second pair of parentheses, separated by spaces as Qt expects, and made to match
-// regardless of case as they do on Windows.
-QString qtNameFilters(const QString &commonFilter);
+// follow in a second pair of parentheses, separated by spaces as Qt expects, and unless plain
+// made to match regardless of case as they do on Windows.
+QString qtNameFilters(const QString &commonFilter, bool plainPatterns = false);
 // "*.bin" -> "*.[bB][iI][nN]"
 QString caseInsensitivePattern(const QString &pattern);
 

@@ -44,6 +44,33 @@ private slots:
                  u"Firmwares (*.bin;*.exe) (*.[bB][iI][nN] *.[eE][xX][eE])"_s);
         QCOMPARE(qtNameFilters(u"A|*.a|B|*.b"_s), u"A (*.[aA]);;B (*.[bB])"_s);
         QCOMPARE(caseInsensitivePattern(u"fw_1?.*"_s), u"[fF][wW]_1?.*"_s);
+        QCOMPARE(qtNameFilters(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s, true),
+                 u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+    }
+
+    // Windows' own dialog gets plain patterns, and Save never goes to it, for it would add a
+    // suffix to the typed name.
+    void dialogChoice_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("qtWidgetDialog");
+        QTest::addColumn<bool>("plainPatterns");
+        QTest::newRow("windows open") << true << false << false << true;
+        QTest::newRow("windows save") << true << true << true << false;
+        QTest::newRow("elsewhere open") << false << false << false << false;
+        QTest::newRow("elsewhere save") << false << true << false << false;
+    }
+    void dialogChoice()
+    {
+        QFETCH(bool, windows);
+        QFETCH(bool, save);
+        QFETCH(bool, qtWidgetDialog);
+        QFETCH(bool, plainPatterns);
+        const DialogChoice choice =
+            ::dialogChoice(save ? CommonDialog::Mode::SaveAs : CommonDialog::Mode::Open, windows);
+        QCOMPARE(choice.qtWidgetDialog, qtWidgetDialog);
+        QCOMPARE(choice.plainPatterns, plainPatterns);
     }
 
     void realOpenDialog_listsFirmwaresOfAnyCase_andReturnsTheChoice()
@@ -65,16 +92,19 @@ private slots:
         QString title;
         QTimer::singleShot(0, this, [&] {
             auto *open = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!open)
+            auto *types = open ? open->findChild<QComboBox *>(u"fileTypeCombo"_s) : nullptr;
+            if (!types)
                 return;
             title = open->windowTitle();
-            shownFilter = open->findChild<QComboBox *>(u"fileTypeCombo"_s)->currentText();
+            shownFilter = types->currentText();
             QVERIFY(QTest::qWaitFor([&] { return listedNames(open).size() >= 3; }));
             listed = listedNames(open);
             open->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"Mixed.Bin"_s);
             QMetaObject::invokeMethod(open, "accept");
         });
         dialog.showOpen(nullptr);
+        if (title.isEmpty())
+            QSKIP("the system's own dialog opened, whose widgets are not Qt's to drive");
 
         QCOMPARE(title, u"Select File to Patch"_s);
         QCOMPARE(shownFilter, u"Firmwares (*.bin;*.exe)"_s);
@@ -84,7 +114,7 @@ private slots:
     }
 
     // Qt's dialog splits a typed name at '"'; the whole name must come back, and the question
-    // before replacing a file must name that file.
+    // before replacing a file must name that file. A name without suffix gets none.
     void typedDoubleQuote_givesTheWholeName_data()
     {
         QTest::addColumn<bool>("save");
@@ -98,6 +128,8 @@ private slots:
         QTest::newRow("save, existing file asks about it")
             << true << u"my \"best\" fw.bin"_s << u"my \"best\" fw.bin"_s
             << u"my \"best\" fw.bin already exists.\nDo you want to replace it?"_s;
+        QTest::newRow("save, no suffix is added")
+            << true << u"patched"_s << u"patched"_s << QString();
         QTest::newRow("save, a lone quote") << true << u"fw\".bin"_s << u"fw\".bin"_s << QString();
         QTest::newRow("open, existing file")
             << false << u"my \"best\" fw.bin"_s << u"my \"best\" fw.bin"_s << QString();
@@ -114,9 +146,17 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, chosen);
         QFETCH(QString, warning);
+#ifdef Q_OS_WIN
+        if (typed.contains(u'"'))
+            QSKIP("a Windows file name cannot hold a double quote");
+#endif
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(u"outdir"_s));
         for (const QString &name : {u"my \"best\" fw.bin"_s, u"\"quoted\".bin"_s, u"best"_s}) {
+#ifdef Q_OS_WIN
+            if (name.contains(u'"'))
+                continue;
+#endif
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
