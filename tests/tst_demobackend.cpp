@@ -1,5 +1,5 @@
-// The demonstration back end in demo/: the shell scripts run the way the front end starts
-// them, in a program directory of their own.
+// The demonstration back end in demo/: the scripts of this system (shell scripts, or batch
+// files on Windows) run the way the front end starts them, in a program directory of their own.
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +37,30 @@ struct Run {
     QByteArray err;
 };
 
-// Runs "/bin/sh ./SCRIPT ARGS..." in dir, as the front end does.
+#ifdef Q_OS_WIN
+const QString analyzer = u"analyze.bat"_s;
+const QString patcher = u"quarnel.bat"_s;
+#else
+const QString analyzer = u"analyze.sh"_s;
+const QString patcher = u"quarnel.sh"_s;
+#endif
+
+// Runs "/bin/sh ./SCRIPT ARGS..." in dir, as the front end does; on Windows
+// cmd.exe /d /c "SCRIPT "ARG" ...".
 Run runScript(const QString &dir, const QString &script, const QStringList &args)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
+#ifdef Q_OS_WIN
+    QString line = script;
+    for (const QString &arg : args)
+        line += u" \""_s + QDir::toNativeSeparators(arg) + u'"';
+    process.setProgram(u"cmd.exe"_s);
+    process.setNativeArguments(u"/d /v:off /s /c \""_s + line + u'"');
+    process.start();
+#else
     process.start(u"/bin/sh"_s, QStringList{u"./"_s + script} + args);
+#endif
     process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit) {
@@ -70,7 +88,7 @@ struct Setup {
         firmware = root.filePath(firmwareName);
         QVERIFY(root.isValid());
         QVERIFY(QDir().mkpath(programDir));
-        for (const QString &script : {u"analyze.sh"_s, u"quarnel.sh"_s})
+        for (const QString &script : {analyzer, patcher, u"demo-table.dat"_s})
             QVERIFY(QFile::copy(demoPath(script), QDir(programDir).filePath(script)));
         QVERIFY(QFile::copy(demoPath(u"sample-firmware.bin"_s), firmware));
     }
@@ -84,9 +102,14 @@ struct Setup {
     }
 };
 
-// Names the shell would act on if a script let a path through unquoted or evaluated it.
+// Names the shell, or cmd.exe, would act on if a script let a path through unquoted or
+// evaluated it. A Windows name cannot hold a double quote or a line break.
+#ifdef Q_OS_WIN
+const QString trickyName = u"fw 'single' & (touch injected) ^ ; , = !HOME!.bin"_s;
+#else
 const QString trickyName = u"fw 'single' \"double\" $(touch injected) `touch injected2` $HOME"
                            u"\nsecond line.bin"_s;
+#endif
 
 } // namespace
 
@@ -117,13 +140,14 @@ void TestDemoBackend::analyzerWritesTable()
     if (QTest::currentTestFailed())
         return;
 
-    const Run run = runScript(setup.programDir, u"analyze.sh"_s, {setup.firmware});
+    const Run run = runScript(setup.programDir, analyzer, {setup.firmware});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.toLower().contains("demonstration"), run.out.constData());
 
     // No temporary table and nothing an evaluated path would have created.
-    QCOMPARE(setup.entries(setup.programDir),
-             (QStringList{u"analyze.sh"_s, u"fe_input.dat"_s, u"quarnel.sh"_s}));
+    QStringList programFiles{analyzer, u"demo-table.dat"_s, u"fe_input.dat"_s, patcher};
+    programFiles.sort();
+    QCOMPARE(setup.entries(setup.programDir), programFiles);
     QStringList expected{firmwareName, u"program dir"_s};
     expected.sort();
     QCOMPARE(setup.entries(setup.root.path()), expected);
@@ -131,6 +155,8 @@ void TestDemoBackend::analyzerWritesTable()
     const QByteArray table = readBytes(QDir(setup.programDir).filePath(u"fe_input.dat"_s));
     QVERIFY(!table.isEmpty());
     QCOMPARE(table.size() % 54, 0);
+    // The batch analyzer ships the table that the shell analyzer writes.
+    QCOMPARE(table, readBytes(demoPath(u"demo-table.dat"_s)));
 
     // config.pl names codes as Perl barewords, so a code is one such word padded with spaces.
     static const QRegularExpression bareword(u"^[A-Za-z_][A-Za-z0-9_]* *$"_s);
@@ -186,7 +212,7 @@ void TestDemoBackend::patcherCopiesFirmware()
                        "@DASHRW_PATCHES = (\r\n[ DEMO_RW03, 0 ],\r\n);\r\n"
                        "1;\r\n"));
 
-    const Run run = runScript(setup.programDir, u"quarnel.sh"_s, {setup.firmware, output});
+    const Run run = runScript(setup.programDir, patcher, {setup.firmware, output});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QString out = QString::fromLatin1(run.out);
     for (const QString &entry :
@@ -207,17 +233,17 @@ void TestDemoBackend::badCallsFail_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("withConfig");
-    QTest::newRow("analyzer without arguments") << u"analyze.sh"_s << QStringList{} << false;
+    QTest::newRow("analyzer without arguments") << analyzer << QStringList{} << false;
     QTest::newRow("analyzer with two arguments")
-        << u"analyze.sh"_s << QStringList{u"FW"_s, u"FW"_s} << false;
+        << analyzer << QStringList{u"FW"_s, u"FW"_s} << false;
     QTest::newRow("analyzer on a missing file")
-        << u"analyze.sh"_s << QStringList{u"missing.bin"_s} << false;
-    QTest::newRow("patcher without arguments") << u"quarnel.sh"_s << QStringList{} << true;
-    QTest::newRow("patcher without output") << u"quarnel.sh"_s << QStringList{u"FW"_s} << true;
+        << analyzer << QStringList{u"missing.bin"_s} << false;
+    QTest::newRow("patcher without arguments") << patcher << QStringList{} << true;
+    QTest::newRow("patcher without output") << patcher << QStringList{u"FW"_s} << true;
     QTest::newRow("patcher on a missing file")
-        << u"quarnel.sh"_s << QStringList{u"missing.bin"_s, u"OUT"_s} << true;
+        << patcher << QStringList{u"missing.bin"_s, u"OUT"_s} << true;
     QTest::newRow("patcher without config.pl")
-        << u"quarnel.sh"_s << QStringList{u"FW"_s, u"OUT"_s} << false;
+        << patcher << QStringList{u"FW"_s, u"OUT"_s} << false;
 }
 
 void TestDemoBackend::badCallsFail()
@@ -243,6 +269,9 @@ void TestDemoBackend::badCallsFail()
 
 void TestDemoBackend::sampleFirmwareMatchesItsScript()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the sample firmware is made by a shell script, which Windows cannot run");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString output = dir.filePath(u"sample.bin"_s);
