@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "platform/backend.h"
 #include "platform/filedialog.h"
 #include "platform/programdir.h"
 
@@ -50,11 +51,48 @@ QByteArray ProgramDirFixture::read(const QString &name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray &shellLines) const
+QString ProgramDirFixture::analyzer()
+{
+    return backendScriptName(Backend::Analyzer);
+}
+
+QString ProgramDirFixture::patcher()
+{
+    return backendScriptName(Backend::Patcher);
+}
+
+void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray &lines) const
 {
     // Two back ends may run at once (Patch clicked twice): each records under its own
-    // name and claims the next free slot with ln, which fails where the slot is taken.
+    // name and claims the next free slot with an operation that fails where the slot is taken.
     const QByteArray log = QFile::encodeName(scriptName) + ".args";
+    if (scriptName.endsWith(u".bat"_s)) {
+        // One argument a line, at most three. Each is set with delayed expansion off and
+        // written with it on, so that no character of it is expanded or parsed, and the
+        // arguments stay in place for the lines that follow.
+        write(scriptName, "@echo off\r\n"
+                          "setlocal disabledelayedexpansion\r\n"
+                          "set n=0\r\n"
+                          ":slot\r\n"
+                          "mkdir \"" +
+                              log +
+                              ".lock.%n%\" 2>nul || (set /a n+=1 & goto slot)\r\n"
+                              "set \"t=" +
+                              log +
+                              ".tmp.%n%\"\r\n"
+                              "type nul > \"%t%\"\r\n"
+                              "set \"a1=%~1\"\r\n"
+                              "set \"a2=%~2\"\r\n"
+                              "set \"a3=%~3\"\r\n"
+                              "setlocal enabledelayedexpansion\r\n"
+                              "if defined a1 >>\"!t!\" echo(!a1!\r\n"
+                              "if defined a2 >>\"!t!\" echo(!a2!\r\n"
+                              "if defined a3 >>\"!t!\" echo(!a3!\r\n"
+                              "endlocal\r\n"
+                              "move /y \"%t%\" \"" +
+                              log + ".%n%\" >nul\r\n" + lines);
+        return;
+    }
     write(scriptName, "printf '%s\\0' \"$@\" > \"" + log +
                           ".tmp.$$\"\n"
                           "n=0; until ln \"" +
@@ -63,7 +101,7 @@ void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray
                           "  n=$((n+1)); [ $n -lt 1000 ] || exit 1\n"
                           "done\n"
                           "rm \"" +
-                          log + ".tmp.$$\"\n" + shellLines);
+                          log + ".tmp.$$\"\n" + lines);
 }
 
 QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) const
@@ -73,9 +111,14 @@ QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) c
         const QString log = scriptName + u".args."_s + QString::number(n);
         if (!QFile::exists(file(log)))
             return starts;
+        // NUL-terminated from a shell, CR LF-terminated from a batch file.
+        const bool batch = scriptName.endsWith(u".bat"_s);
+        const QByteArray recorded = read(log);
         QStringList arguments;
-        for (const QByteArray &argument : read(log).split('\0'))
-            arguments.append(QFile::decodeName(argument));
+        for (const QByteArray &argument : batch ? recorded.split('\n') : recorded.split('\0'))
+            arguments.append(
+                batch ? QString::fromLocal8Bit(argument.chopped(argument.endsWith('\r') ? 1 : 0))
+                      : QFile::decodeName(argument));
         arguments.removeLast(); // after the last terminator
         starts.append(arguments);
     }
@@ -84,7 +127,11 @@ QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) c
 void ProgramDirFixture::writeAnalyzer(const QByteArray &table) const
 {
     write(u"table.src"_s, table);
-    writeBackend(u"analyze.sh"_s, "cp table.src fe_input.tmp && mv fe_input.tmp fe_input.dat\n");
+    if (analyzer().endsWith(u".bat"_s))
+        writeBackend(analyzer(), "copy /y table.src fe_input.tmp >nul\r\n"
+                                 "move /y fe_input.tmp fe_input.dat >nul\r\n");
+    else
+        writeBackend(analyzer(), "cp table.src fe_input.tmp && mv fe_input.tmp fe_input.dat\n");
 }
 
 bool ProgramDirFixture::writeUnreadable(const QString &name) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "platform/backend.h"
 #include "platform/messages.h"
 
 // A program directory of the test's own: made current for the program, with the back ends
@@ -21,9 +22,13 @@ public:
     void write(const QString &name, const QByteArray &content) const;
     QByteArray read(const QString &name) const;
 
-    // A back end that records its arguments (NUL-terminated, one file per start) in
-    // "<name>.args.N" and then runs the given shell lines.
-    void writeBackend(const QString &scriptName, const QByteArray &shellLines = {}) const;
+    // The back ends' names on this system: *.bat on Windows, *.sh elsewhere.
+    static QString analyzer();
+    static QString patcher();
+
+    // A back end that records its arguments (one file per start) in "<name>.args.N" and then
+    // runs the given lines: shell lines for a *.sh, batch lines for a *.bat.
+    void writeBackend(const QString &scriptName, const QByteArray &lines = {}) const;
     // The arguments of every start of a back end so far, oldest first.
     QList<QStringList> backendStarts(const QString &scriptName) const;
     // An analyzer that publishes the given table the way a real one must: under another name
@@ -40,3 +45,11 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A test whose back end is made of shell lines runs only where back ends are shell scripts.
+#ifdef Q_OS_WIN
+#define QUARNEL_SKIP_SHELL_BACKEND()                                                               \
+    QSKIP("its back end is made of shell lines, and Windows back ends are batch files")
+#else
+#define QUARNEL_SKIP_SHELL_BACKEND() (void)0
+#endif

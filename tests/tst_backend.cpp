@@ -2,9 +2,11 @@
 // real runs through /bin/sh, terminal stand-ins and ending a run with all it started.
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/backendrun.h"
@@ -97,6 +99,7 @@ private slots:
 
     void realStart_passesEveryCharacterWhole()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         ProgramDirFixture dir;
         dir.writeBackend(u"quarnel.sh"_s, "pwd > where.txt\n");
         const QStringList paths{u"/tmp/with space/fw \"q\" 'a'.bin"_s,
@@ -128,18 +131,25 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         ProgramDirFixture dir;
-        const QString script = dir.file(u"analyze.sh"_s);
+        const QString name = ProgramDirFixture::analyzer();
+        const QString script = dir.file(name);
         if (kind == u"directory"_s)
             QVERIFY(QDir().mkpath(script));
-        if (kind == u"fifo"_s)
+        if (kind == u"fifo"_s) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no named pipe in the file system");
+#else
             QCOMPARE(::mkfifo(QFile::encodeName(script).constData(), 0644), 0);
-        if (kind == u"unreadable"_s && !dir.writeUnreadable(u"analyze.sh"_s))
+#endif
+        }
+        if (kind == u"unreadable"_s && !dir.writeUnreadable(name))
             QSKIP("no file can be made here that this process cannot read");
         BackendRun run;
         const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
         QVERIFY(failure);
-        QCOMPARE(failure->what, u"Could not start analyze.sh."_s);
-        QCOMPARE(failure->reason, QString(reason).replace(u"%1"_s, dir.path()));
+        QCOMPARE(failure->what, u"Could not start %1."_s.arg(name));
+        QCOMPARE(failure->reason,
+                 QString(reason).replace(u"%1"_s, dir.path()).replace(u"analyze.sh"_s, name));
     }
 
     void end_givesTheExitStatusAndTheLastLines_data()
@@ -161,6 +171,7 @@ private slots:
     }
     void end_givesTheExitStatusAndTheLastLines()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         QFETCH(QByteArray, shellLines);
         QFETCH(int, status);
         QFETCH(QString, lastLines);
@@ -178,6 +189,7 @@ private slots:
 
     void longOutput_isKeptOnlyFromItsEnd()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         ProgramDirFixture dir;
         // 100 KiB without a line break, then the line that matters.
         dir.writeBackend(u"analyze.sh"_s,
@@ -216,6 +228,7 @@ private slots:
     }
     void terminals()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         QFETCH(QByteArray, standIn);
         QFETCH(bool, needsE);
         QFETCH(int, status);
@@ -260,6 +273,9 @@ private slots:
     }
     void terminal_staysOpenAfterAFailureUntilEnter()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a back end on Windows runs in a console window, not a terminal program");
+#else
         QFETCH(int, status);
         ProgramDirFixture dir;
         dir.writeBackend(u"analyze.sh"_s, "exit " + QByteArray::number(status) + '\n');
@@ -285,6 +301,7 @@ private slots:
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         }
         ::close(keys);
+#endif
     }
 
     void stop_endsEveryProcessOfTheRun_data()
@@ -300,6 +317,7 @@ private slots:
     }
     void stop_endsEveryProcessOfTheRun()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         QFETCH(QByteArray, standIn);
         QFETCH(QByteArray, firstLine);
         ProgramDirFixture dir;
@@ -330,6 +348,7 @@ private slots:
 
     void destroyedRun_leavesTheBackEndRunning()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         ProgramDirFixture dir;
         dir.writeBackend(u"analyze.sh"_s, "sleep 0.5; echo done > finished.txt\n");
         auto run = std::make_unique<BackendRun>();

@@ -27,7 +27,12 @@ private slots:
         QTest::newRow("empty, as a desktop may pass") << QStringList{QString()} << QString();
         QTest::newRow("relative to the start folder")
             << QStringList{u"../fw/FW 1.BIN"_s} << u"/home/u/fw/FW 1.BIN"_s;
-        QTest::newRow("absolute") << QStringList{u"/media/x/A.bin"_s} << u"/media/x/A.bin"_s;
+#ifdef Q_OS_WIN
+        const QString absolute = u"D:/media/x/A.bin"_s; // a path from the root names its drive
+#else
+        const QString absolute = u"/media/x/A.bin"_s;
+#endif
+        QTest::newRow("absolute") << QStringList{absolute} << absolute;
         QTest::newRow("after --, though it looks like an option")
             << QStringList{u"--"_s, u"--help"_s} << u"/home/u/start/--help"_s;
     }

@@ -80,7 +80,7 @@ private slots:
     void fullDisk_keepsThePreviousConfigAndTheEdits()
     {
         ui->loadTable(table);
-        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->dir.write(u"config.pl"_s, "previous");
         ui->clickEntry(0);
         ui->box(4)->click(); // DASH_A: 5 -> 21
@@ -98,13 +98,13 @@ private slots:
         QVERIFY(QFile::remove(ui->dir.file(u"filler"_s)));
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ DASH_A, 21 ],\r\n"));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void readOnlyDisk_loadCannotDeleteTheStaleTable_andPatchCannotWrite()
     {
         ui->loadTable(table);
-        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickEntry(1);
         ui->box(0)->click(); // DASH_B: 7 -> 6
         QVERIFY(mount->makeReadOnly());

@@ -35,7 +35,7 @@ private slots:
 
     void load_asksForAFirmware_andStartsTheAnalyzerOnIt()
     {
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         const QString firmware = ui->dir.file(u"my firm ware $(x) `y`.bin"_s);
         ui->clickLoad(firmware);
 
@@ -52,15 +52,16 @@ private slots:
         QCOMPARE(ui->state().firmwareName, u"my firm ware $(x) `y`.bin"_s);
         QCOMPARE(ui->ticker()->interval(), 100);
         QVERIFY(ui->ticker()->isActive());
-        QTRY_COMPARE(ui->dir.backendStarts(u"analyze.sh"_s).size(), 1);
-        QCOMPARE(ui->dir.backendStarts(u"analyze.sh"_s).first(), QStringList{firmware});
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).first(),
+                 QStringList{firmware});
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
     }
 
     void nextLoad_opensInTheFirmwaresFolder()
     {
         QTemporaryDir elsewhere;
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         ui->clickLoad(elsewhere.filePath(u"fw.bin"_s));
         FileDialogSeam::queueCancel();
         ui->load()->click();
@@ -81,7 +82,7 @@ private slots:
 
     void cancelWhileWaiting_keepsWaitingForTheEarlierChoice()
     {
-        ui->dir.writeBackend(u"analyze.sh"_s); // never writes a table
+        ui->dir.writeBackend(ProgramDirFixture::analyzer()); // never writes a table
         ui->clickLoad(ui->dir.file(u"FIRST%2.BIN"_s));
         FileDialogSeam::queueCancel();
         ui->load()->click();
@@ -94,7 +95,7 @@ private slots:
 
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
     {
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         ui->clickLoad(ui->dir.file(u"A.BIN"_s));
         QTest::qWait(350);
         QVERIFY(ui->ticker()->isActive());
@@ -108,10 +109,12 @@ private slots:
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         ui->dir.write(u"fe_input.dat"_s, records(7));
         // The analyzer sees whether the stale table is still there when it starts.
-        ui->dir.writeBackend(u"analyze.sh"_s, "[ -e fe_input.dat ] && echo stale > seen.txt\n"
-                                              "echo started >> seen.txt\n");
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "[ -e fe_input.dat ] && echo stale > seen.txt\n"
+                             "echo started >> seen.txt\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->dir.read(u"seen.txt"_s), QByteArray("started\n"));
         QTest::qWait(250);
@@ -155,7 +158,7 @@ private slots:
     {
         ui->loadTable(records(2));
         ui->clickEntry(0);
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         ui->clickLoad(ui->dir.file(u"NEW.BIN"_s));
         QCOMPARE(ui->codes()->model()->rowCount(), 0);
         QVERIFY(!ui->patch()->isEnabled());
@@ -207,11 +210,12 @@ private slots:
 
     void unreadableTable_isReported()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         // Even root cannot open a write-only kernel attribute for reading.
         const QString writeOnly = u"/sys/bus/pci/rescan"_s;
         if (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly))
             QSKIP("no file here that cannot be opened for reading");
-        ui->dir.writeBackend(u"analyze.sh"_s,
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
@@ -230,13 +234,15 @@ private slots:
         QTest::newRow("stale table cannot be deleted")
             << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
         QTest::newRow("analyzer missing")
-            << QString() << u"Could not start analyze.sh."_s << QString();
+            << QString() << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
+            << QString();
         QTest::newRow("analyzer is a folder")
-            << u"analyzer folder"_s << u"Could not start analyze.sh."_s
-            << u"analyze.sh is not a regular file"_s;
+            << u"analyzer folder"_s << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
+            << u"%1 is not a regular file"_s.arg(ProgramDirFixture::analyzer());
         QTest::newRow("analyzer cannot be read")
-            << u"unreadable analyzer"_s << u"Could not start analyze.sh."_s
-            << u"analyze.sh cannot be read: Permission denied"_s;
+            << u"unreadable analyzer"_s
+            << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
+            << u"%1 cannot be read: Permission denied"_s.arg(ProgramDirFixture::analyzer());
     }
     void failures_stopTheLoad_andSayAnalysisCouldNotStart()
     {
@@ -246,11 +252,12 @@ private slots:
         // Folders of those names cannot be deleted or read as files, not even by root.
         if (inTheWay == u"table folder"_s) {
             QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
-            ui->dir.writeBackend(u"analyze.sh"_s);
+            ui->dir.writeBackend(ProgramDirFixture::analyzer());
         }
         if (inTheWay == u"analyzer folder"_s)
-            QVERIFY(QDir().mkpath(ui->dir.file(u"analyze.sh"_s)));
-        if (inTheWay == u"unreadable analyzer"_s && !ui->dir.writeUnreadable(u"analyze.sh"_s))
+            QVERIFY(QDir().mkpath(ui->dir.file(ProgramDirFixture::analyzer())));
+        if (inTheWay == u"unreadable analyzer"_s &&
+            !ui->dir.writeUnreadable(ProgramDirFixture::analyzer()))
             QSKIP("no file can be made here that this process cannot read");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->dir.messages.size(), 1);
@@ -262,17 +269,18 @@ private slots:
         QCOMPARE(ui->status(), u"Analysis could not be started."_s);
         QVERIFY(!ui->ticker()->isActive());
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"analyze.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
         QVERIFY(ui->load()->isEnabled());
     }
 
     void newLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsShown()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         // The slow analyzer and what it started would publish three codes after two seconds;
         // the fast one publishes one code at once.
         ui->dir.write(u"slow.src"_s, records(3));
         ui->dir.write(u"fast.src"_s, records(1));
-        ui->dir.writeBackend(u"analyze.sh"_s,
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              "case \"$1\" in\n"
                              "*slow*) echo $$ > slow.pid\n"
                              "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
@@ -298,17 +306,21 @@ private slots:
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()
     {
         QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<QByteArray>("batchLines");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("details"); // what a console window shows stays there
+        const bool console = hostOs() == OsFamily::Windows;
         QTest::newRow("exit status 3")
             << QByteArray("echo reading \"$1\"\necho unsupported firmware >&2\nexit 3\n")
+            << QByteArray("echo unsupported firmware 1>&2\r\nexit /b 3\r\n")
             << u"The analyzer ended with exit status 3 and wrote no fe_input.dat."_s
-            << u"Analysis failed."_s << u"unsupported firmware"_s;
-        QTest::newRow("exit status 0")
-            << QByteArray("echo nothing found\nexit 0\n")
-            << u"The analyzer ended without writing fe_input.dat."_s
-            << u"Waiting for media code analysis..."_s << u"nothing found"_s;
+            << u"Analysis failed."_s << (console ? QString() : u"unsupported firmware"_s);
+        QTest::newRow("exit status 0") << QByteArray("echo nothing found\nexit 0\n")
+                                       << QByteArray("echo nothing found\r\nexit /b 0\r\n")
+                                       << u"The analyzer ended without writing fe_input.dat."_s
+                                       << u"Waiting for media code analysis..."_s
+                                       << (console ? QString() : u"nothing found"_s);
     }
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead()
     {
@@ -316,7 +328,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, status);
         QFETCH(QString, details);
-        ui->dir.writeBackend(u"analyze.sh"_s, shellLines);
+        QFETCH(QByteArray, batchLines);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->dir.messages.size(), 1);
         QVERIFY(ui->dir.messages[0].isError);
@@ -334,9 +348,11 @@ private slots:
 
     void tableFromAProcessTheAnalyzerLeftBehind_isRead()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         ui->dir.write(u"table.src"_s, records(1));
-        ui->dir.writeBackend(u"analyze.sh"_s, "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
-                                              "exit 0\n");
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
+                             "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->dir.messages.size(), 1);
         QCOMPARE(ui->dir.messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);

@@ -63,7 +63,8 @@ private slots:
 
         QCOMPARE(ui->state().firmwarePath, firmware);
         QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
-        QCOMPARE(ui->dir.backendStarts(u"analyze.sh"_s), QList<QStringList>{{firmware}});
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()),
+                 QList<QStringList>{{firmware}});
         QCOMPARE(ui->window.fileDialog().initDir(), QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->patch()->isEnabled());
@@ -84,7 +85,7 @@ private slots:
         QFETCH(bool, isFolder);
         if (isFolder)
             QVERIFY(QDir(ui->dir.path()).mkdir(name));
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         const QString path = QDir::toNativeSeparators(ui->dir.file(name));
         ui->window.openFirmware(path);
 
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(ui->window.fileDialog().initDir().isEmpty());
         QVERIFY(!ui->ticker()->isActive());
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"analyze.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
     void droppedFile_takesOneLocalFileOnly_data()
@@ -169,10 +170,10 @@ private slots:
 
         // Back in the folder, Patch still pairs the old table's edit with its own firmware.
         setProgramDirForTesting(ui->dir.path());
-        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
-        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).first().first(),
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first().first(),
                  QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
     }
 

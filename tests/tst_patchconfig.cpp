@@ -81,6 +81,16 @@ AppState workedExample()
 
 const QString perlPath = QStringLiteral("/usr/bin/perl");
 
+// Under Wine the Linux perl is visible as a file but cannot be started.
+bool havePerl()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return QFileInfo::exists(perlPath);
+#endif
+}
+
 struct PerlRun {
     bool finished = false;
     int exitCode = -1;
@@ -418,8 +428,8 @@ void TestPatchConfig::perl_acceptsSyntax_data()
 
 void TestPatchConfig::perl_acceptsSyntax()
 {
-    if (!QFileInfo::exists(perlPath))
-        QSKIP("/usr/bin/perl is not installed");
+    if (!havePerl())
+        QSKIP("/usr/bin/perl is not installed, or cannot run here (Windows)");
     QFETCH(AppState, state);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -432,8 +442,8 @@ void TestPatchConfig::perl_acceptsSyntax()
 
 void TestPatchConfig::perl_readsBackTheEdits()
 {
-    if (!QFileInfo::exists(perlPath))
-        QSKIP("/usr/bin/perl is not installed");
+    if (!havePerl())
+        QSKIP("/usr/bin/perl is not installed, or cannot run here (Windows)");
     const AppState state = makeState({{"AAA01", "+R/W", 7, 15},
                                       {"BBB02", "-R", 3, 3},
                                       {"CCC03", "+R/W", 1, 0},
@@ -583,8 +593,8 @@ void TestPatchConfig::perl_readsBackHostileCodesAndRunsNothing_data()
 
 void TestPatchConfig::perl_readsBackHostileCodesAndRunsNothing()
 {
-    if (!QFileInfo::exists(perlPath))
-        QSKIP("/usr/bin/perl is not installed");
+    if (!havePerl())
+        QSKIP("/usr/bin/perl is not installed, or cannot run here (Windows)");
     QFETCH(QList<QByteArray>, codes);
     const AppState state = hostileState(codes);
     QCOMPARE(firstUnwritableChange(state), qsizetype(-1));

@@ -41,7 +41,7 @@ private slots:
     {
         ui = std::make_unique<WindowDriver>();
         ui->loadTable(table, u"fw with space.bin"_s);
-        ui->dir.writeBackend(u"quarnel.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::patcher());
         FileDialogSeam::takeRequests();
     }
     void cleanup() { ui.reset(); }
@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", "[ PLUS_C, 10 ],", ");", "@DASHR_PATCHES = (",
                                "[ DASH_B, 4 ],", ");", "1;"}));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
-        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).first(),
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first(),
                  (QStringList{ui->dir.file(u"fw with space.bin"_s), output}));
         // This patcher writes nothing, and says so only once it has ended.
         QTRY_COMPARE(ui->status(), u"The patcher ended, but patched.bin is missing."_s);
@@ -84,19 +84,21 @@ private slots:
     void patcherOutcome_isReported_andTheEditsStay_data()
     {
         QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<QByteArray>("batchLines");
         QTest::addColumn<QString>("status");  // empty: unchanged
         QTest::addColumn<QString>("message"); // empty: none
-        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("details"); // what a console window shows stays there
         QTest::newRow("exit status 0")
-            << QByteArray("cp \"$1\" \"$2\"\n") << u"Patched firmware written to out.bin."_s
-            << QString() << QString();
+            << QByteArray("cp \"$1\" \"$2\"\n") << QByteArray("copy /y %1 %2 >nul\r\n")
+            << u"Patched firmware written to out.bin."_s << QString() << QString();
         QTest::newRow("exit status 0, no output")
-            << QByteArray("exit 0\n") << u"The patcher ended, but out.bin is missing."_s
-            << QString() << QString();
+            << QByteArray("exit 0\n") << QByteArray("exit /b 0\r\n")
+            << u"The patcher ended, but out.bin is missing."_s << QString() << QString();
         QTest::newRow("exit status 4")
             << QByteArray("echo patching \"$1\"\necho no room for the patch >&2\nexit 4\n")
-            << QString() << u"The patcher ended with exit status 4."_s
-            << u"no room for the patch"_s;
+            << QByteArray("echo no room for the patch 1>&2\r\nexit /b 4\r\n") << QString()
+            << u"The patcher ended with exit status 4."_s
+            << (hostOs() == OsFamily::Windows ? QString() : u"no room for the patch"_s);
     }
     void patcherOutcome_isReported_andTheEditsStay()
     {
@@ -104,7 +106,9 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, message);
         QFETCH(QString, details);
-        ui->dir.writeBackend(u"quarnel.sh"_s, shellLines);
+        QFETCH(QByteArray, batchLines);
+        ui->dir.writeBackend(ProgramDirFixture::patcher(),
+                             hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickEntry(1);
         ui->box(4)->click(); // DASH_B: 5 -> 21
         const QString before = ui->status();
@@ -125,11 +129,12 @@ private slots:
 
     void twoPatchersAtOnce_eachReportForTheirOwnOutput()
     {
+        QUARNEL_SKIP_SHELL_BACKEND();
         // The first run is slow and writes nothing; the second writes its output at once.
-        ui->dir.writeBackend(u"quarnel.sh"_s, "case \"$2\" in\n"
-                                              "*first*) sleep 1 ;;\n"
-                                              "*) cp \"$1\" \"$2\" ;;\n"
-                                              "esac\n");
+        ui->dir.writeBackend(ProgramDirFixture::patcher(), "case \"$2\" in\n"
+                                                           "*first*) sleep 1 ;;\n"
+                                                           "*) cp \"$1\" \"$2\" ;;\n"
+                                                           "esac\n");
         ui->clickPatch(ui->dir.file(u"first.bin"_s));
         ui->clickPatch(ui->dir.file(u"second.bin"_s));
         QTRY_COMPARE(ui->status(), u"Patched firmware written to second.bin."_s);
@@ -147,7 +152,7 @@ private slots:
         ui->patch()->click();
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QCOMPARE(ui->status(), u"fw with space.bin (4 codes)"_s);
     }
@@ -159,8 +164,9 @@ private slots:
         ui->clickPatch(firmware);
         QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");", "1;"}));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 2);
-        QCOMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).at(1), (QStringList{firmware, firmware}));
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 2);
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).at(1),
+                 (QStringList{firmware, firmware}));
     }
 
     void lineBreakInAChangedCode_writesAndStartsNothing()
@@ -180,7 +186,7 @@ private slots:
                  "of the file."_s);
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
     }
 
     void configCannotBeWritten_keepsTheEdits_andPatchWorksOnceTheCauseIsGone()
@@ -196,13 +202,13 @@ private slots:
         QVERIFY(QFileInfo(ui->dir.file(u"config.pl"_s)).isDir());
         QCOMPARE(QDir(ui->dir.path()).entryList(QDir::Files).filter(u"config.pl"_s), QStringList());
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
         QCOMPARE(ui->speedMasks().at(0), qint16(22));
 
         QVERIFY(QDir(ui->dir.file(u"config.pl"_s)).removeRecursively());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void symlinkedConfig_isReplacedItself_neverItsTarget_data()
@@ -251,7 +257,7 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
                      .size(),
                  int(targetExists) + int(throughSecondLink));
-        QTRY_COMPARE(ui->dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void programsOwnFileAsOutput_isRefused_writingAndStartingNothing_data()
@@ -278,16 +284,17 @@ private slots:
                  u"The patched firmware cannot be written to %1."_s.arg(output));
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
-        QVERIFY(ui->dir.backendStarts(u"quarnel.sh"_s).isEmpty());
+        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
         QVERIFY(ui->patch()->isEnabled());
     }
 
     void missingPatcher_isReportedAfterConfigIsWritten()
     {
-        QVERIFY(QFile::remove(ui->dir.file(u"quarnel.sh"_s)));
+        QVERIFY(QFile::remove(ui->dir.file(ProgramDirFixture::patcher())));
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not start quarnel.sh."_s);
+        QCOMPARE(ui->dir.messages[0].text,
+                 u"Could not start %1."_s.arg(ProgramDirFixture::patcher()));
         QVERIFY(ui->dir.read(u"config.pl"_s).endsWith("1;\r\n"));
         QVERIFY(ui->patch()->isEnabled());
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QTest>
 
 #include "platform/programdir.h"
@@ -48,6 +49,10 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(QString, directory);
         QFETCH(bool, refused);
+#ifdef Q_OS_WIN
+        if (std::any_of(path.cbegin(), path.cend(), [](char c) { return uchar(c) >= 0x80; }))
+            QSKIP("Windows names the executable in UTF-16; its path is read as bytes elsewhere");
+#endif
         const ProgramDirLookup lookup = programDirOfExecutable(path);
         QCOMPARE(lookup.directory, directory);
         QCOMPARE(lookup.problem.isEmpty(), !refused);
