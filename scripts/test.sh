@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test.
 #
-#   scripts/test.sh           everything: the suite, the end-to-end runs, then the sanitizer
-#                             and fuzz runs (what CI runs)
+#   scripts/test.sh           everything: the suite, the end-to-end runs, the sanitizer and
+#                             fuzz runs, then the Windows build, its tests and its zip under
+#                             Wine (what CI runs)
 #   scripts/test.sh --quick   build and the QtTest suite only, for daily work
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,3 +24,4 @@ fi
 ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
 scripts/test-hardened.sh
+scripts/test-windows.sh

@@ -74,6 +74,7 @@ void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray
                           "setlocal disabledelayedexpansion\r\n"
                           "set n=0\r\n"
                           ":slot\r\n"
+                          "if %n% geq 1000 exit /b 1\r\n"
                           "mkdir \"" +
                               log +
                               ".lock.%n%\" 2>nul || (set /a n+=1 & goto slot)\r\n"

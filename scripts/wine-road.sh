@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The Windows program's road under Wine, from the portable zip: unpacked into a program folder,
+# started with only the DLLs that the zip holds, a firmware loaded through the system's own
+# Open dialog from a folder whose name holds spaces, &, (, ) and ^, the table listed (with a
+# Windows-1252 euro sign in a label), a box ticked, and Patch with a typed output name that has
+# no suffix. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
+# screenshot of every step goes into SHOT_FOLDER.
+#
+#   scripts/wine-road.sh ZIP [SHOT_FOLDER]   (default build/wine-road)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+zip=$(realpath "${1:?usage: $0 ZIP [SHOT_FOLDER]}")
+shots=$(realpath -m "${2:-$root/build/wine-road}")
+build=$root/build/windows
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-wine-road.XXXXXX")
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || :
+    [ -z "${WINEPREFIX:-}" ] || wineserver --kill 2>/dev/null || :
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || :
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "wine-road: FAILED: $*" >&2
+    [ -z "${DISPLAY:-}" ] || import -window root "$shots/failed.png" 2>/dev/null || :
+    exit 1
+}
+step=0
+shot() {
+    step=$((step + 1))
+    import -window root "$shots/$(printf '%02d' "$step")-$1.png"
+}
+# poll SECONDS COMMAND...
+poll() {
+    local tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
+has_window() { [ -n "$(window "$1")" ]; }
+wait_window() { poll 30 has_window "$1" || fail "no window \"$1\" appeared"; window "$1"; }
+gone_window() { ! has_window "$1"; }
+# Wine's dialogs take typed text into the focused field; \ and the shell characters are typed
+# as keys.
+type_into() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool type --delay 20 "$2"
+}
+
+rm -rf "$shots"
+mkdir -p "$shots"
+
+# The program folder from the zip, and a firmware folder whose name cmd.exe would parse.
+cmake -E chdir "$work" cmake -E tar xf "$zip"
+unpacked=("$work"/quarnel-frontend-*-win64)
+[ -d "${unpacked[0]}" ] || fail "the zip does not unpack into quarnel-frontend-VERSION-win64/"
+program="$work/Quarnel Program"
+mv "${unpacked[0]}" "$program"
+for file in quarnel-frontend.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+    libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll README.txt analyze.bat quarnel.bat \
+    demo-table.dat sample-firmware.bin; do
+    [ -f "$program/$file" ] || fail "the zip has no $file"
+done
+firmwares="$work/fw & (beta) ^1"
+mkdir "$firmwares"
+cp "$program/sample-firmware.bin" "$firmwares/FW123.BIN"
+cp "$program/sample-firmware.bin" "$firmwares/fw.exe"
+echo notes >"$firmwares/notes.txt"
+# One more code whose label holds byte 0x80, the euro sign in Windows-1252.
+printf '%-32s%-20s+\007' EURO_PR01 $'Price \x80 Disc    +R/W' >>"$program/demo-table.dat"
+
+windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+poll 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# The prefix whose programs use Qt's windows platform, made by wine-run.sh; then the program
+# runs with nothing on WINEPATH, so every DLL it loads comes from the zip.
+"$root/scripts/wine-run.sh" --platform windows cmd /c exit 0
+export WINEPREFIX=$build/wine-prefix-windows WINEPATH= WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+(cd "$program" && exec wine ./quarnel-frontend.exe >"$work/program.log" 2>&1) &
+program_pid=$!
+main=$(wait_window 'Quarnel Frontend')
+sleep 1
+shot started
+
+xdotool windowfocus "$main"
+xdotool key alt+l
+open=$(wait_window 'Select File to Patch')
+sleep 1
+shot open-dialog-in-program-folder
+type_into "$open" "$(windows_path "$firmwares")"
+xdotool key Return
+sleep 2
+shot open-dialog-lists-FW123.BIN-and-fw.exe
+# Wine keeps the folder's path in the name field; it is replaced by the firmware's.
+xdotool key End
+xdotool key --repeat 80 BackSpace
+firmware=$firmwares/FW123.BIN
+type_into "$open" "$(windows_path "$firmware")"
+xdotool key Return
+poll 10 gone_window 'Select File to Patch' || fail "the Open dialog did not take $firmware"
+# The demonstration analyzer writes its table only for a firmware that exists: the path came
+# through cmd.exe whole.
+poll 30 test -f "$program/fe_input.dat" || fail "analyze.bat wrote no fe_input.dat"
+sleep 1
+shot table-listed
+
+# The last entry (the euro label), then its 8x box.
+xdotool mousemove --window "$main" 78 210 click 1
+sleep 0.5
+xdotool mousemove --window "$main" 215 82 click 1
+sleep 0.5
+shot euro-entry-8x-ticked
+
+xdotool windowfocus "$main"
+xdotool key alt+p
+save=$(wait_window 'Select Output File')
+sleep 1
+typed='out put & (1) ^x'
+type_into "$save" "$typed"
+shot save-dialog-typed-name
+xdotool key Return
+output=$firmwares/$typed
+poll 30 test -f "$output" || fail "quarnel.bat wrote no \"$typed\": $(ls "$firmwares")"
+sleep 1
+shot patched
+
+cmp -s "$output" "$firmware" || fail "the demonstration patcher's copy differs from the firmware"
+[ "$(grep -c $'\r$' "$program/config.pl")" -eq "$(wc -l <"$program/config.pl")" ] ||
+    fail "config.pl has a line not ended by CR LF"
+grep -q $'^\\[ EURO_PR01, 22 \\],\r$' "$program/config.pl" ||
+    fail "config.pl does not hold the ticked 8x: $(cat "$program/config.pl")"
+echo "wine-road: passed; screenshots in $shots"
