@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${QUARNEL_JOBS:-$(nproc)}
 
+scripts/setup.sh run # Xvfb, xdotool and ImageMagick for the road
 scripts/build-windows.sh
 # One display for every test: each wine-run.sh would otherwise start an Xvfb of its own.
 xvfb-run -a -s '-screen 0 1280x1024x24' \

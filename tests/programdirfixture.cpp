@@ -67,29 +67,31 @@ void ProgramDirFixture::writeBackend(const QString &scriptName, const QByteArray
     // name and claims the next free slot with an operation that fails where the slot is taken.
     const QByteArray log = QFile::encodeName(scriptName) + ".args";
     if (scriptName.endsWith(u".bat"_s)) {
-        // One argument a line, at most three. Each is set with delayed expansion off and
-        // written with it on, so that no character of it is expanded or parsed, and the
-        // arguments stay in place for the lines that follow.
+        // One "quarnel_arg_N=VALUE" line for each of at most three arguments, printed by set,
+        // which expands and parses nothing of the value; the arguments stay in place for the
+        // lines that follow. Wine's cmd.exe gives no usable exit status from mkdir, so the slot
+        // is claimed by its absence, which two starts in the same instant could both see.
         write(scriptName, "@echo off\r\n"
                           "setlocal disabledelayedexpansion\r\n"
                           "set n=0\r\n"
                           ":slot\r\n"
                           "if %n% geq 1000 exit /b 1\r\n"
-                          "mkdir \"" +
-                              log +
-                              ".lock.%n%\" 2>nul || (set /a n+=1 & goto slot)\r\n"
+                          "if not exist \"" +
+                              log + ".%n%\" if not exist \"" + log +
+                              ".tmp.%n%\" goto claimed\r\n"
+                              "set /a n+=1\r\n"
+                              "goto slot\r\n"
+                              ":claimed\r\n"
                               "set \"t=" +
                               log +
                               ".tmp.%n%\"\r\n"
                               "type nul > \"%t%\"\r\n"
-                              "set \"a1=%~1\"\r\n"
-                              "set \"a2=%~2\"\r\n"
-                              "set \"a3=%~3\"\r\n"
-                              "setlocal enabledelayedexpansion\r\n"
-                              "if defined a1 >>\"!t!\" echo(!a1!\r\n"
-                              "if defined a2 >>\"!t!\" echo(!a2!\r\n"
-                              "if defined a3 >>\"!t!\" echo(!a3!\r\n"
-                              "endlocal\r\n"
+                              "set \"quarnel_arg_1=%~1\"\r\n"
+                              "set \"quarnel_arg_2=%~2\"\r\n"
+                              "set \"quarnel_arg_3=%~3\"\r\n"
+                              "if defined quarnel_arg_1 >>\"%t%\" set quarnel_arg_1\r\n"
+                              "if defined quarnel_arg_2 >>\"%t%\" set quarnel_arg_2\r\n"
+                              "if defined quarnel_arg_3 >>\"%t%\" set quarnel_arg_3\r\n"
                               "move /y \"%t%\" \"" +
                               log + ".%n%\" >nul\r\n" + lines);
         return;
@@ -112,14 +114,18 @@ QList<QStringList> ProgramDirFixture::backendStarts(const QString &scriptName) c
         const QString log = scriptName + u".args."_s + QString::number(n);
         if (!QFile::exists(file(log)))
             return starts;
-        // NUL-terminated from a shell, CR LF-terminated from a batch file.
+        // NUL-terminated from a shell; from a batch file, "NAME=VALUE" lines ending in CR LF.
         const bool batch = scriptName.endsWith(u".bat"_s);
         const QByteArray recorded = read(log);
         QStringList arguments;
-        for (const QByteArray &argument : batch ? recorded.split('\n') : recorded.split('\0'))
-            arguments.append(
-                batch ? QString::fromLocal8Bit(argument.chopped(argument.endsWith('\r') ? 1 : 0))
-                      : QFile::decodeName(argument));
+        for (QByteArray argument : batch ? recorded.split('\n') : recorded.split('\0')) {
+            if (batch) {
+                argument = argument.mid(argument.indexOf('=') + 1);
+                argument.chop(argument.endsWith('\r') ? 1 : 0);
+            }
+            arguments.append(batch ? QString::fromLocal8Bit(argument)
+                                   : QFile::decodeName(argument));
+        }
         arguments.removeLast(); // after the last terminator
         starts.append(arguments);
     }

@@ -54,7 +54,7 @@ private slots:
         QVERIFY(ui->ticker()->isActive());
         QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).first(),
-                 QStringList{firmware});
+                 QStringList{QDir::toNativeSeparators(firmware)});
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
     }
 

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(ui->state().firmwarePath, firmware);
         QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()),
-                 QList<QStringList>{{firmware}});
+                 QList<QStringList>{{QDir::toNativeSeparators(firmware)}});
         QCOMPARE(ui->window.fileDialog().initDir(), QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->patch()->isEnabled());

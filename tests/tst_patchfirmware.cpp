@@ -74,7 +74,8 @@ private slots:
                                "[ DASH_B, 4 ],", ");", "1;"}));
         QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first(),
-                 (QStringList{ui->dir.file(u"fw with space.bin"_s), output}));
+                 (QStringList{QDir::toNativeSeparators(ui->dir.file(u"fw with space.bin"_s)),
+                              QDir::toNativeSeparators(output)}));
         // This patcher writes nothing, and says so only once it has ended.
         QTRY_COMPARE(ui->status(), u"The patcher ended, but patched.bin is missing."_s);
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
@@ -165,8 +166,9 @@ private slots:
         QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");", "1;"}));
         QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 2);
-        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).at(1),
-                 (QStringList{firmware, firmware}));
+        QCOMPARE(
+            ui->dir.backendStarts(ProgramDirFixture::patcher()).at(1),
+            (QStringList{QDir::toNativeSeparators(firmware), QDir::toNativeSeparators(firmware)}));
     }
 
     void lineBreakInAChangedCode_writesAndStartsNothing()
@@ -280,8 +282,8 @@ private slots:
         ui->clickPatch(output);
         QCOMPARE(ui->dir.messages.size(), 1);
         QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text,
-                 u"The patched firmware cannot be written to %1."_s.arg(output));
+        QCOMPARE(ui->dir.messages[0].text, u"The patched firmware cannot be written to %1."_s.arg(
+                                               QDir::toNativeSeparators(output)));
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
         QTest::qWait(150);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
