@@ -1,6 +1,7 @@
 // Loading a firmware: the Open dialog, the analyzer, the polling and reading the table.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -104,6 +105,36 @@ private slots:
         ui->dir.writeAnalyzer(records(1));
         ui->clickLoad(ui->dir.file(u"B.BIN"_s));
         QTRY_COMPARE(ui->status(), u"B.BIN (1 codes)"_s);
+    }
+
+    // Each of the two ways of noticing the table reads it on its own: the directory watch with
+    // the tick held back for an hour, the tick with a watch that reports nothing (a network
+    // share).
+    void tableIsNoticed_byTheWatchAlone_andByTheTickAlone_data()
+    {
+        QTest::addColumn<bool>("watchReports");
+        QTest::newRow("watch, no tick") << true;
+        QTest::newRow("tick, silent watch") << false;
+    }
+    void tableIsNoticed_byTheWatchAlone_andByTheTickAlone()
+    {
+        QFETCH(bool, watchReports);
+        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
+        auto *watcher = ui->window.findChild<QFileSystemWatcher *>(u"watcher"_s);
+        QVERIFY(watcher);
+        QCOMPARE(watcher->directories().size(), 1);
+        if (watchReports)
+            ui->ticker()->start(3600 * 1000);
+        else
+            watcher->blockSignals(true);
+
+        // Published as an analyzer must: written under another name, then renamed.
+        ui->dir.write(u"fe_input.tmp"_s, records(4));
+        QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
+        QTRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
+        QVERIFY(!ui->ticker()->isActive());
+        QVERIFY(watcher->directories().isEmpty()); // the wait is over: nothing is watched
     }
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
