@@ -4,7 +4,7 @@
 #
 #   bench/run.sh [TURNS]    TURNS: start-up turns of each program (default 20)
 #
-# The operations run offscreen. Start-up, memory and idle run under Xvfb when it is installed
+# The operations run offscreen. Outside figures (rename, fresh reading, start-up, memory, idle) run under Xvfb when it is installed
 # (both programs alike), else offscreen; BENCH_PLATFORM=offscreen forces the latter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ logs=$build/logs
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
     -DQUARNEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quarnel-bench quarnel-startup-bench
+cmake --build "$build" -j "$(nproc)" --target quarnel-bench quarnel-outside-bench
 mkdir -p "$logs"
 
 echo "Operations (offscreen): $logs/operations.log"
@@ -33,8 +33,8 @@ if [ -z "$platform" ]; then
         platform=offscreen
     fi
 fi
-echo "Start-up, memory and idle ($platform): $logs/startup.log"
-startup=("$build/bench/quarnel-startup-bench" "$turns" 10)
+echo "Outside figures (rename, fresh reading, start-up, memory, idle) ($platform): $logs/startup.log"
+startup=("$build/bench/quarnel-outside-bench" "$turns" 10)
 if [ "$platform" = xcb ]; then
     startup=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb
         "${startup[@]}")
