@@ -221,6 +221,32 @@ private slots:
                      length - count * 54));
     }
 
+    // The table is read in pieces: every record must arrive whole and in its place however
+    // the pieces fall.
+    void largeTables_areReadWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("one piece exactly") << 1024 << 0;
+        QTest::newRow("one record over a piece") << 1025 << 0;
+        QTest::newRow("several pieces and a partial record") << 3000 << 53;
+        QTest::newRow("the largest table") << 32766 << 0;
+    }
+    void largeTables_areReadWhole()
+    {
+        QFETCH(int, count);
+        QFETCH(int, extra);
+        ui->loadTable(records(count) + QByteArray(extra, 'x'));
+        QCOMPARE(ui->state().codeCount(), count);
+        for (int i = 0; i < count; ++i) {
+            const CodeRow &row = ui->state().rows.at(i);
+            QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
+            QCOMPARE(row.loadedMask, qint16(quint8(i)));
+            QCOMPARE(row.speedMask, row.loadedMask);
+        }
+        QCOMPARE(ui->dir.messages.size(), extra > 0 ? 1 : 0);
+    }
+
     void tooLargeTable_isNotRead()
     {
         ui->loadTable(records(1));
