@@ -4,11 +4,16 @@
 //   (no arguments)     exits at once after printing "exposed <ns>";
 //   --text             the same with one line of text in the window, which makes Qt load its
 //                      font database as every window with text must;
+//   --controls         the same with the kinds and number of controls of the program's window
+//                      (a list, five check boxes, two buttons, a line of text), Qt's fonts;
 //   --dialog FILE      opens the program's Open dialog, the real one with the same settings,
 //                      answers it with FILE as bench/window-probe.cpp --road does, and exits;
 //   --idle SECONDS     waits SECONDS and prints "cpu <ns> wall <ns>" for the wait.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QListView>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +36,14 @@ int main(int argc, char *argv[])
     window.setFixedSize(280, 281);
     if (mode == u"--text"_s)
         (new QLabel(u"Bare window"_s, &window))->move(8, 8);
+    if (mode == u"--controls"_s) {
+        (new QListView(&window))->setGeometry(8, 8, 192, 244);
+        for (int i = 0; i < 5; ++i)
+            (new QCheckBox(u"Box"_s, &window))->setGeometry(208, 8 + i * 17, 64, 13);
+        (new QPushButton(u"Button"_s, &window))->setGeometry(208, 198, 64, 25);
+        (new QPushButton(u"Button"_s, &window))->setGeometry(208, 227, 64, 25);
+        (new QLabel(u"Bare window"_s, &window))->setGeometry(8, 260, 264, 13);
+    }
 
     const auto dialog = [&window, file = args.value(2)] {
         CommonDialog open;

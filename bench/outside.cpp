@@ -7,8 +7,8 @@
 //              inotify watch of this process takes to wake up for the same rename;
 //   reading:   a fresh process reads the table until its rows are on the screen, for several
 //              table sizes, against a plain read of the same file in that process;
-//   start-up:  process start to the first painted expose, against a bare window and a bare
-//              window with one label;
+//   start-up:  process start to the first painted expose, against a bare window, a bare
+//              window with one label and one with the program's kinds of controls;
 //   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
 //              rows on the screen) against the bare window opening the same dialog;
 //   idle:      CPU time of waiting for a table that never comes, the bare window idling
@@ -73,7 +73,7 @@ public:
         : m_name(command.at(0))
     {
         int out[2];
-        if (pipe(out) != 0)
+        if (pipe2(out, O_CLOEXEC) != 0) // not inherited by a program started beside it
             fail("no pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -181,15 +181,19 @@ struct Run {
     long long maxRssKiB = 0;
 };
 
-Run run(const std::vector<std::string> &command, std::map<std::string, long long> *values = nullptr,
-        const std::vector<std::string> &words = {})
+// Runs a program to its end; words: what it must have said, kept in values.
+Run run(const std::vector<std::string> &command, const std::vector<std::string> &words = {},
+        std::map<std::string, long long> *values = nullptr)
 {
     Child child(command);
     Run result;
     result.maxRssKiB = child.finish();
     result.startNs = child.exposedNs;
-    for (const std::string &word : words)
-        (*values)[word] = child.value(word);
+    for (const std::string &word : words) {
+        const long long value = child.value(word);
+        if (values)
+            values->insert_or_assign(word, value);
+    }
     return result;
 }
 
@@ -278,11 +282,11 @@ public:
     explicit RenameWatch(const std::string &dir)
         : m_fd(inotify_init1(IN_CLOEXEC))
     {
-        if (m_fd < 0 || inotify_add_watch(m_fd, dir.c_str(), IN_MOVED_TO) < 0)
+        if (m_fd < 0 || (m_watch = inotify_add_watch(m_fd, dir.c_str(), IN_MOVED_TO)) < 0)
             fail("no inotify watch");
         m_thread = std::thread([this] {
             alignas(inotify_event) char events[4096];
-            for (ssize_t n; (n = read(m_fd, events, sizeof events)) > 0;) {
+            for (ssize_t n; !m_stop && (n = read(m_fd, events, sizeof events)) > 0;) {
                 const long long now = monotonicNs();
                 for (char *at = events; at < events + n;) {
                     const auto *event = reinterpret_cast<const inotify_event *>(at);
@@ -297,8 +301,11 @@ public:
     }
     ~RenameWatch()
     {
-        close(m_fd); // ends the blocking read
-        m_thread.detach();
+        // Removing the watch sends a last event, which wakes the thread up to see the stop.
+        m_stop = true;
+        inotify_rm_watch(m_fd, m_watch);
+        m_thread.join();
+        close(m_fd);
     }
 
     // The time of the wake-up for the count-th rename (from 1), waiting for it.
@@ -316,6 +323,8 @@ public:
 
 private:
     int m_fd;
+    int m_watch = -1;
+    std::atomic<bool> m_stop = false;
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<long long> m_woken;
@@ -363,7 +372,8 @@ int main(int argc, char *argv[])
                                                          {probe},
                                                          {bare, "--dialog", road + "/firmware.bin"},
                                                          {probe, "--road", road},
-                                                         {probe, "--road", roadOne}};
+                                                         {probe, "--road", roadOne},
+                                                         {bare, "--controls"}};
     std::vector<std::vector<Run>> runs(programs.size());
     for (const auto &command : programs)
         run(command);
@@ -399,7 +409,7 @@ int main(int argc, char *argv[])
         std::vector<long long> listed, raw;
         for (int i = 0; i < turns; ++i) {
             std::map<std::string, long long> values;
-            run({probe, "--list", dir}, &values, {"listed", "rawread"});
+            run({probe, "--list", dir}, {"listed", "rawread"}, &values);
             listed.push_back(values["listed"]);
             raw.push_back(values["rawread"]);
         }
@@ -433,9 +443,9 @@ int main(int argc, char *argv[])
     std::map<std::string, long long> polling, idling;
     {
         std::thread idle([&] {
-            run({bare, "--idle", std::to_string(pollSeconds)}, &idling, {"cpu", "wall"});
+            run({bare, "--idle", std::to_string(pollSeconds)}, {"cpu", "wall"}, &idling);
         });
-        run({probe, "--poll", waiting, std::to_string(pollSeconds)}, &polling, {"cpu", "wall"});
+        run({probe, "--poll", waiting, std::to_string(pollSeconds)}, {"cpu", "wall"}, &polling);
         idle.join();
     }
 
@@ -465,6 +475,9 @@ int main(int argc, char *argv[])
         times(double(w) / double(t)), "<= 1.05x", met(double(w) <= 1.05 * double(t)));
     row("start-up to first expose: " + ms(w), "bare window: " + ms(b), times(double(w) / double(b)),
         "-", "-");
+    const long long c = startNs(6);
+    row("start-up to first expose: " + ms(w), "bare window, same controls: " + ms(c),
+        times(double(w) / double(c)), "-", "-");
 
     const long long bareRss = rssKiB(0), dialogRss = rssKiB(3), roadRss = rssKiB(4);
     const long long roadOneRss = rssKiB(5);
