@@ -1,6 +1,6 @@
-// The program, started as app/main.cpp starts it, for the figures taken from outside. At the
-// window's first expose, once it is painted, it prints "exposed <ns>" on the monotonic clock,
-// then, with DIR as the program directory:
+// The program, started as app/main.cpp starts it (startProgram), for the figures taken from
+// outside. At the window's first expose, once it is painted, it prints "exposed <ns>" on the
+// monotonic clock, then, with DIR as the program directory:
 //   (no arguments)           exits at once;
 //   --list DIR               reads DIR/fe_input.dat as the wait for the analyzer does, prints
 //                            "listed <ns>" for the read until the rows are on the screen and
@@ -160,9 +160,10 @@ int main(int argc, char *argv[])
     });
     app.installEventFilter(&filter);
 
-    const std::unique_ptr<MainWindow> window = startProgram();
-    if (!window)
+    // The program's own start-up, as without arguments.
+    const Started started = startProgram({args.first()});
+    if (!started.window)
         return 1;
-    probe.attach(window.get());
+    probe.attach(started.window.get());
     return app.exec();
 }
