@@ -8,7 +8,7 @@
 //   reading:   a fresh process reads the table until its rows are on the screen, for several
 //              table sizes, against a plain read of the same file in that process;
 //   start-up:  process start to the first painted expose, against a bare window, a bare
-//              window with one label and one with the program's kinds of controls;
+//              window with one label and one with the program's kinds of controls (and icon);
 //   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
 //              rows on the screen) against the bare window opening the same dialog;
 //   idle:      CPU time of waiting for a table that never comes, the bare window idling
@@ -373,7 +373,8 @@ int main(int argc, char *argv[])
                                                          {bare, "--dialog", road + "/firmware.bin"},
                                                          {probe, "--road", road},
                                                          {probe, "--road", roadOne},
-                                                         {bare, "--controls"}};
+                                                         {bare, "--controls"},
+                                                         {bare, "--controls", "--icon"}};
     std::vector<std::vector<Run>> runs(programs.size());
     for (const auto &command : programs)
         run(command);
@@ -471,14 +472,17 @@ int main(int argc, char *argv[])
     }
 
     // A miss against the label window is explained when the program is within the goal of a
-    // bare window with the same kinds of controls: what is left is Qt's cost for those.
-    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(6);
-    const char *startMet = double(w) <= 1.05 * double(t)   ? "yes"
-                           : double(w) <= 1.05 * double(c) ? "NO, explained: Qt's own cost of the "
-                                                             "window's controls (see next rows)"
-                                                           : "NO";
+    // bare window with the same kinds of controls and icon: what is left is Qt's cost for those.
+    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(6), ci = startNs(7);
+    const char *startMet = double(w) <= 1.05 * double(t) ? "yes"
+                           : double(w) <= 1.05 * double(ci)
+                               ? "NO, explained: Qt's own cost of the window's controls and icon "
+                                 "(next rows)"
+                               : "NO";
     row("start-up to first expose: " + ms(w), "bare window with a label: " + ms(t),
         times(double(w) / double(t)), "<= 1.05x", startMet);
+    row("start-up to first expose: " + ms(w), "bare window, same controls and icon: " + ms(ci),
+        times(double(w) / double(ci)), "-", "-");
     row("start-up to first expose: " + ms(w), "bare window, same controls: " + ms(c),
         times(double(w) / double(c)), "-", "-");
     row("start-up to first expose: " + ms(w), "bare window: " + ms(b), times(double(w) / double(b)),
