@@ -4,9 +4,9 @@
 //   (no arguments)     exits at once after printing "exposed <ns>";
 //   --text             the same with one line of text in the window, which makes Qt load its
 //                      font database as every window with text must;
-//   --controls [--icon] the same with the kinds and number of controls of the program's window
+//   --controls [--with-icon] the same with the kinds and number of controls of the program's window
 //                      (a list, five check boxes, two buttons, a line of text), Qt's fonts;
-//                      --icon: and the program's window icon (app/programicon.h);
+//                      --with-icon: and the program's window icon (app/programicon.h);
 //   --dialog FILE      opens the program's Open dialog, the real one with the same settings,
 //                      answers it with FILE as bench/window-probe.cpp --road does, and exits;
 //   --idle SECONDS     waits SECONDS and prints "cpu <ns> wall <ns>" for the wait.
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     window.setFixedSize(280, 281);
     if (mode == u"--text"_s)
         (new QLabel(u"Bare window"_s, &window))->move(8, 8);
-    if (args.contains(u"--icon"_s))
+    if (args.contains(u"--with-icon"_s))
         QApplication::setWindowIcon(programIcon());
     if (mode == u"--controls"_s) {
         (new QListView(&window))->setGeometry(8, 8, 192, 244);

@@ -374,7 +374,7 @@ int main(int argc, char *argv[])
                                                          {probe, "--road", road},
                                                          {probe, "--road", roadOne},
                                                          {bare, "--controls"},
-                                                         {bare, "--controls", "--icon"}};
+                                                         {bare, "--controls", "--with-icon"}};
     std::vector<std::vector<Run>> runs(programs.size());
     for (const auto &command : programs)
         run(command);
