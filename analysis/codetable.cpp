@@ -25,13 +25,18 @@ Parsed parse(QByteArrayView bytes)
         return parsed;
 
     parsed.rows.resize(parsed.recordCount);
-    const char *in = bytes.data();
-    for (CodeRow &row : parsed.rows) {
-        std::memcpy(static_cast<void *>(&row.record), in, size_t(recordSize));
-        row.loadedMask = row.speedMask = row.record.speedMask;
+    fillRows(bytes, parsed.rows.data());
+    return parsed;
+}
+
+void fillRows(QByteArrayView records, CodeRow *rows)
+{
+    const char *in = records.data();
+    for (qsizetype i = 0, count = records.size() / recordSize; i < count; ++i) {
+        std::memcpy(static_cast<void *>(&rows[i].record), in, size_t(recordSize));
+        rows[i].loadedMask = rows[i].speedMask = rows[i].record.speedMask;
         in += recordSize;
     }
-    return parsed;
 }
 
 } // namespace CodeTable

@@ -21,4 +21,7 @@ struct Parsed {
 
 // Takes every byte as it is; bytes after the last whole record are reported, not read.
 Parsed parse(QByteArrayView bytes);
+
+// Fills one row per whole record of records, from rows on, each loaded with its own mask.
+void fillRows(QByteArrayView records, CodeRow *rows);
 } // namespace CodeTable

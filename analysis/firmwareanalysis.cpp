@@ -1,8 +1,10 @@
 #include "analysis/firmwareanalysis.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include "analysis/tablefile.h"
@@ -19,15 +21,18 @@ constexpr int pollInterval = 100; // milliseconds
 FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
     : QObject(parent)
     , ticker(new QTimer(this))
+    , watcher(new QFileSystemWatcher(this))
 {
     ticker->setObjectName(u"ticker"_s);
     ticker->setInterval(pollInterval);
     connect(ticker, &QTimer::timeout, this, &FirmwareAnalysis::poll);
+    watcher->setObjectName(u"watcher"_s);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FirmwareAnalysis::poll);
 }
 
 std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
 {
-    ticker->stop();
+    stopWaiting();
     if (run) {
         const std::optional<Failure> failure = run->stop();
         delete run;
@@ -50,6 +55,8 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
         run = nullptr;
         return failure;
     }
+    // The table is looked for in the current directory, the program directory.
+    watcher->addPath(QDir::currentPath());
     ticker->start();
     return std::nullopt;
 }
@@ -64,7 +71,7 @@ void FirmwareAnalysis::poll()
     const QFileInfo table(codeTableFileName);
     if (!table.isFile() || table.isHidden())
         return;
-    ticker->stop();
+    stopWaiting();
     emit tableAppeared();
 }
 
@@ -81,6 +88,13 @@ void FirmwareAnalysis::runFailedToStart(const Failure &failure)
 {
     if (!isWaiting())
         return;
-    ticker->stop();
+    stopWaiting();
     emit analyzerFailedToStart(failure);
+}
+
+void FirmwareAnalysis::stopWaiting()
+{
+    ticker->stop();
+    if (const QStringList watched = watcher->directories(); !watched.isEmpty())
+        watcher->removePaths(watched);
 }

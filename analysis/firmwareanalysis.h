@@ -8,11 +8,13 @@
 #include "platform/backendrun.h"
 #include "platform/failure.h"
 
+class QFileSystemWatcher;
 class QTimer;
 
 // The Load command's work outside the window: the pending analysis ended, the stale table
-// removed, the analyzer started on the firmware, and the program directory polled until the
-// analyzer's table is there.
+// removed, the analyzer started on the firmware, and the program directory watched until the
+// analyzer's table is there. A change in the directory is looked at at once; the tick looks
+// every 100 ms as well, for file systems that report no changes (network shares).
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirmwareAnalysis)
@@ -36,11 +38,13 @@ signals:
     void analyzerFailedToStart(const Failure &failure);
 
 private:
-    // Looks for the table now.
+    // Looks for the table now; ends the wait when it is there.
     void poll();
+    void stopWaiting();
     void runEnded(const RunEnd &end);
     void runFailedToStart(const Failure &failure);
 
     QTimer *ticker = nullptr;
+    QFileSystemWatcher *watcher = nullptr;
     BackendRun *run = nullptr;
 };

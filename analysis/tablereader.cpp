@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <array>
+
 #include "analysis/codetable.h"
 
 namespace {
@@ -17,7 +19,8 @@ QString tr(const char *text)
 TableRead readCodeTable(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the pieces go from the file straight into one buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {Failure{tr("Could not open %1.").arg(fileName), file.errorString()}, {}};
     // The length is taken once: the analyzer lets the file exist only once it is complete.
     const qint64 length = file.size();
@@ -28,17 +31,33 @@ TableRead readCodeTable(const QString &fileName)
                             .arg(CodeTable::maxRecords),
                         QString()},
                 {}};
-    const QByteArray bytes = file.read(length);
-    if (bytes.size() != length)
-        return {Failure{tr("Could not read %1.").arg(fileName),
-                        file.error() != QFileDevice::NoError
-                            ? file.errorString()
-                            : tr("The file became shorter while it was read.")},
-                {}};
-    file.close();
+    const auto shorter = [&file, &fileName] {
+        return TableRead{Failure{tr("Could not read %1.").arg(fileName),
+                                 file.error() != QFileDevice::NoError
+                                     ? file.errorString()
+                                     : tr("The file became shorter while it was read.")},
+                         {}};
+    };
 
-    CodeTable::Parsed table = CodeTable::parse(bytes);
-    return {std::nullopt, std::move(table.rows), table.leftoverBytes};
+    // Read in pieces of whole records straight into the rows, so that no copy of the whole
+    // file is made or held beside them.
+    const qint64 count = length / CodeTable::recordSize;
+    const qint64 leftover = length % CodeTable::recordSize;
+    constexpr qint64 pieceRecords = 1024;
+    std::array<char, pieceRecords * CodeTable::recordSize> piece;
+    QList<CodeRow> rows(count);
+    for (qint64 done = 0; done < count;) {
+        const qint64 records = qMin(pieceRecords, count - done);
+        const qint64 bytes = records * CodeTable::recordSize;
+        if (file.read(piece.data(), bytes) != bytes)
+            return shorter();
+        CodeTable::fillRows(QByteArrayView(piece.data(), bytes), rows.data() + done);
+        done += records;
+    }
+    // The incomplete record is read as well, so that a file that became shorter is noticed.
+    if (leftover > 0 && file.read(piece.data(), leftover) != leftover)
+        return shorter();
+    return {std::nullopt, std::move(rows), leftover};
 }
 
 QString leftoverWarning(const QString &fileName, qint64 leftoverBytes)

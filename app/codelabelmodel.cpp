@@ -31,6 +31,13 @@ void CodeLabelModel::speedsChanged(int first, int last)
     emit dataChanged(index(first), index(last), {Qt::FontRole, Qt::AccessibleDescriptionRole});
 }
 
+QModelIndex CodeLabelModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_rows.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int CodeLabelModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -28,6 +28,10 @@ public:
     // Tells the views that the speeds of rows first to last (inclusive) may have changed.
     void speedsChanged(int first, int last);
 
+    // Without the generic checks through the virtual counts: the view lays out by asking for
+    // the index of every row.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -9,9 +9,16 @@ CodeList::CodeList(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every entry is one line of the same font, which keeps the largest tables quick.
+    // Every entry is one line of the same font, which keeps the largest tables quick. One
+    // layout pass draws every row sooner than batches, which draw none until the last one.
     setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
+    setLayoutMode(QListView::SinglePass);
+}
+
+void CodeList::reset()
+{
+    QListView::reset();
+    executeDelayedItemsLayout();
 }
 
 void CodeList::keyPressEvent(QKeyEvent *event)

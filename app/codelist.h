@@ -14,6 +14,10 @@ class CodeList : public QListView {
 public:
     explicit CodeList(QWidget *parent = nullptr);
 
+    // Lays the entries out at once when the model is reset, so that the first repaint after a
+    // new table draws its rows instead of an empty list.
+    void reset() override;
+
 signals:
     // The context menu is asked for, to open at globalPos: where the mouse was clicked, or
     // below the current entry when the menu key asked.

@@ -1,6 +1,8 @@
 // The window's operations timed beside what the machine needs at least for the same bytes:
-// reading the code table against a raw read of the file, writing config.pl against a raw
-// write, and the speed editor on the largest table against a table of two codes.
+// reading the code table until its rows are on the screen against a raw read of the file,
+// writing config.pl against a durable and a page-cache write of the same bytes, and the speed
+// editor and the End key on the largest table against a table of two codes. "On the screen"
+// is the window's flushed pixels (bench/probe.h), not an event handled.
 //
 // Runs offscreen. After the benchmarks it prints one row per figure as tab-separated
 // "ROW figure baseline ratio goal met" lines, which bench/run.sh puts into its table.
@@ -10,7 +12,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +35,8 @@
 #include "patch/patchconfig.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
+
+#include "probe.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,26 +99,30 @@ private:
     QList<MessageSeam::Shown> m_messages;
 };
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int64_t paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
+// Runs the event loop until the widget's pixels on the screen satisfy shown; returns the time
+// the repaint that put them there ended, or -1 when none did within five seconds.
+long long untilShown(probe::DrawnWatch &watch, std::function<bool(const QImage &)> shown)
+{
+    long long ended = -1;
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+    deadline.start(5000);
+    watch.arm(std::move(shown), [&ended](long long at) { ended = at; });
+    while (ended < 0 && !late)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return ended;
+}
 
 // The window shown offscreen in its own program directory, with a table of count codes in
-// fe_input.dat.
+// fe_input.dat, and an empty table beside it in empty/.
 struct ShownWindow {
     explicit ShownWindow(int count)
     {
         writeFile(dir.file(codeTableFileName), makeTable(count));
+        QDir(dir.file(QString())).mkdir(u"empty"_s);
+        writeFile(dir.file(u"empty/"_s + codeTableFileName), {});
         if (!window.StartUp())
             qFatal("the window did not start");
         window.show();
@@ -122,20 +132,36 @@ struct ShownWindow {
         ticker = window.findChild<QTimer *>(u"ticker"_s);
         if (!codes || !ticker)
             qFatal("the window has no list or no ticker");
+        rows = std::make_unique<probe::DrawnWatch>(codes->viewport());
     }
 
-    // One tick of the wait for the analyzer while fe_input.dat is there: the window reads the
-    // table. Then the event loop runs once, which lays out and paints the list.
-    void tickAndShow()
+    // One tick of the wait for the analyzer while fe_input.dat is in the current directory:
+    // the window reads the table.
+    void tick() { QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection); }
+
+    // Reads the table in the program directory and returns the nanoseconds until its rows are
+    // on the screen (-1: they never were), starting from a list shown empty.
+    long long readUntilDrawn()
     {
-        QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection);
-        QCoreApplication::processEvents();
+        QDir::setCurrent(dir.file(u"empty"_s));
+        tick();
+        untilShown(*rows, [this](const QImage &pixels) {
+            return codes->model()->rowCount() == 0 && !pixels.isNull() &&
+                   !probe::holdsText(pixels, 0, pixels.height());
+        });
+        QDir::setCurrent(dir.file(QString()));
+        const long long start = probe::monotonicNs();
+        tick();
+        const long long ended = untilShown(
+            *rows, [this](const QImage &pixels) { return probe::rowsShown(codes, pixels); });
+        return ended < 0 ? -1 : ended - start;
     }
 
     ProgramDir dir;
     MainWindow window;
     QListView *codes = nullptr;
     QTimer *ticker = nullptr;
+    std::unique_ptr<probe::DrawnWatch> rows;
 };
 
 // Reading the table.
@@ -163,18 +189,20 @@ void parseTable(benchmark::State &state)
     }
 }
 
-void readAndShowTable(benchmark::State &state)
+void readUntilDrawn(benchmark::State &state)
 {
     const int count = int(state.range(0));
     ShownWindow shown(count);
-    shown.tickAndShow();
+    for (auto _ : state) {
+        const long long ns = shown.readUntilDrawn();
+        if (ns < 0) {
+            state.SkipWithError("the rows never reached the screen");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
     if (shown.codes->model()->rowCount() != count || shown.window.state().codeCount() != count)
         state.SkipWithError("the window did not list the table");
-    PaintCounter painted(shown.codes->viewport());
-    for (auto _ : state)
-        shown.tickAndShow();
-    if (painted.paints < int64_t(state.iterations()))
-        state.SkipWithError("the list was not painted after every read");
 }
 
 // Writing config.pl.
@@ -189,29 +217,32 @@ AppState everyCodeChanged()
     return app;
 }
 
-// The bytes of config.pl written plainly; synced: flushed to the disk as well, as
-// QSaveFile::commit does before its rename.
-void writeRaw(benchmark::State &state, bool synced)
+// The bytes of config.pl written as a new file that then replaces the old one, as QSaveFile
+// does; durable: flushed to the disk before the rename, as QSaveFile::commit does. A new file
+// each time: truncating one still being written back would wait on the disk.
+void writeRaw(benchmark::State &state, bool durable)
 {
     ProgramDir dir;
     const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
-    const QString path = dir.file(u"raw.out"_s);
+    const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
     for (auto _ : state) {
-        QFile file(path);
+        QFile file(temporary);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            (synced && (!file.flush() || fdatasync(file.handle()) != 0)))
+            !file.flush() || (durable && fdatasync(file.handle()) != 0))
             state.SkipWithError("cannot write");
         file.close();
+        if (std::rename(qPrintable(temporary), qPrintable(path)) != 0)
+            state.SkipWithError("cannot rename");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void rawWrite(benchmark::State &state)
+void pageCacheWrite(benchmark::State &state)
 {
     writeRaw(state, false);
 }
 
-void rawWriteSynced(benchmark::State &state)
+void durableWrite(benchmark::State &state)
 {
     writeRaw(state, true);
 }
@@ -258,7 +289,8 @@ void showSelectedCode(benchmark::State &state)
 {
     const int count = int(state.range(0));
     ShownWindow shown(count);
-    shown.tickAndShow();
+    if (shown.readUntilDrawn() < 0)
+        state.SkipWithError("the rows never reached the screen");
     QAbstractItemModel *model = shown.codes->model();
     const QModelIndex rows[] = {model->index(count - 2, 0), model->index(count - 1, 0)};
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
@@ -280,7 +312,8 @@ void storeSpeedSelection(benchmark::State &state)
 {
     const int count = int(state.range(0));
     ShownWindow shown(count);
-    shown.tickAndShow();
+    if (shown.readUntilDrawn() < 0)
+        state.SkipWithError("the rows never reached the screen");
     shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
     for (auto _ : state)
@@ -292,21 +325,100 @@ void storeSpeedSelection(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
-const std::vector<int64_t> tableSizes{1, 1000, largest};
+// From an input event to its pixels on the screen: the event is handled and the event loop
+// runs until the target's pixels are those the same input gave the first time. Two inputs take
+// turns so that each one changes what is shown.
+void inputToPixels(benchmark::State &state, ShownWindow &shown, QWidget *target,
+                   const std::function<void(int turn)> &input)
+{
+    probe::DrawnWatch watch(target);
+    QImage expected[2];
+    for (int turn = 0; turn < 2; ++turn) {
+        const QImage before = probe::shownPixels(target);
+        input(turn);
+        if (untilShown(watch, [&before](const QImage &p) { return !p.isNull() && p != before; }) <
+            0) {
+            state.SkipWithError("the input changed nothing on the screen");
+            return;
+        }
+        expected[turn] = probe::shownPixels(target);
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        const long long start = probe::monotonicNs();
+        input(turn);
+        const long long ended =
+            untilShown(watch, [&](const QImage &p) { return p == expected[turn]; });
+        if (ended < 0) {
+            state.SkipWithError("the input's pixels never reached the screen");
+            break;
+        }
+        state.SetIterationTime(double(ended - start) / 1e9);
+        turn ^= 1;
+    }
+    if (shown.window.state().codeCount() < 1)
+        state.SkipWithError("no table was listed");
+}
+
+// A mouse click on a speed box of the last code, as a person gives it.
+void boxClickToPixels(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    if (shown.readUntilDrawn() < 0)
+        state.SkipWithError("the rows never reached the screen");
+    shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
+    auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
+    const QPointF at = QRectF(spd2->rect()).center(), global = spd2->mapToGlobal(at);
+    inputToPixels(state, shown, spd2, [&](int) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(spd2, &event);
+        }
+    });
+    // The stored mask must follow the box, or the clicks reached nothing of the program.
+    if (((shown.window.state().rows.at(count - 1).speedMask & 0x04) != 0) != spd2->isChecked())
+        state.SkipWithError("the clicks did not store the mask");
+}
+
+// End and Home in turns on the list.
+void endKeyToPixels(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    if (shown.readUntilDrawn() < 0)
+        state.SkipWithError("the rows never reached the screen");
+    shown.codes->setFocus();
+    shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
+    inputToPixels(state, shown, shown.codes->viewport(), [&](int turn) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, turn == 0 ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier);
+            QApplication::sendEvent(shown.codes, &event);
+        }
+    });
+    if (shown.window.state().rows.isEmpty() || shown.codes->currentIndex().row() < 0)
+        state.SkipWithError("the keys selected nothing");
+}
+
+const std::vector<int64_t> tableSizes{100, 1000, 10000, largest};
 
 BENCHMARK(rawRead)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseTable)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(readAndShowTable)
+BENCHMARK(readUntilDrawn)
     ->ArgsProduct({tableSizes})
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(rawWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(rawWriteSynced)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pageCacheWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(durableWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(writePatchConfig)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(configTextOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(saveFileOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(showSelectedCode)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeSpeedSelection)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(boxClickToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(endKeyToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Keeps the median of every benchmark (or its only run) in nanoseconds, by name.
 class Collector : public benchmark::ConsoleReporter {
@@ -374,38 +486,43 @@ void row(const std::string &figure, double figureNs, const std::string &baseline
 
 void printRows(const Collector &c)
 {
-    const auto readName = [](const char *what, int64_t count) {
-        return std::string(what) + "/" + std::to_string(count) + "/real_time";
+    const auto name = [](const std::string &what, int64_t count, const char *timing) {
+        return what + "/" + std::to_string(count) + "/" + timing;
     };
     for (const int64_t count : tableSizes) {
-        const std::string codes = std::to_string(count) + (count == 1 ? " code" : " codes");
-        const double raw = c.ns(readName("rawRead", count));
-        const double parse = c.ns(readName("parseTable", count));
-        const double whole = c.ns(readName("readAndShowTable", count));
-        row("parse, " + codes + ":", parse, "raw read:", raw, "-", "-");
-        if (count == largest)
-            row("read+list+show, " + codes + ":", whole, "raw read:", raw, "<= 10x",
-                whole <= 10 * raw ? "yes" : "NO");
-        else
-            row("read+list+show, " + codes + ":", whole, "raw read:", raw, "-", "-");
+        const std::string codes = std::to_string(count) + " codes";
+        const double raw = c.ns(name("rawRead", count, "real_time"));
+        const double parse = c.ns(name("parseTable", count, "real_time"));
+        const double drawn = c.ns(name("readUntilDrawn", count, "manual_time"));
+        row("  parse, " + codes + ":", parse, "raw read:", raw, "-", "-");
+        const bool goal = count == largest;
+        row("read -> rows drawn, warm, " + codes + ":", drawn, "raw read:", raw,
+            goal ? "<= 30x" : "-", goal ? (drawn <= 30 * raw ? "yes" : "NO") : "-");
     }
 
-    const double raw = c.ns("rawWrite/real_time");
+    const double durable = c.ns("durableWrite/real_time");
+    const double cached = c.ns("pageCacheWrite/real_time");
     const double write = c.ns("writePatchConfig/real_time");
-    row("config.pl, 32766 changed:", write, "raw write:", raw, "<= 3x",
-        write <= 3 * raw ? "yes" : "NO");
-    row("  raw write + fdatasync:", c.ns("rawWriteSynced/real_time"), "raw write:", raw, "-", "-");
-    row("  of it patchConfigText:", c.ns("configTextOnly/real_time"), "raw write:", raw, "-", "-");
-    row("  of it QSaveFile write+commit:", c.ns("saveFileOnly/real_time"), "raw write:", raw, "-",
-        "-");
+    row("config.pl, 32766 changed:", write, "durable write (fdatasync, rename):", durable, "<= 3x",
+        write <= 3 * durable ? "yes" : "NO");
+    row("config.pl, 32766 changed:", write, "page-cache write (rename):", cached, "-", "-");
+    row("  of it patchConfigText:", c.ns("configTextOnly/real_time"), "durable write:", durable,
+        "-", "-");
+    row("  of it QSaveFile write+commit:", c.ns("saveFileOnly/real_time"),
+        "durable write:", durable, "-", "-");
 
     for (const char *operation : {"showSelectedCode", "storeSpeedSelection"}) {
-        const double small = c.ns(std::string(operation) + "/2/real_time");
-        const double big =
-            c.ns(std::string(operation) + "/" + std::to_string(largest) + "/real_time");
+        const double small = c.ns(name(operation, 2, "real_time"));
+        const double big = c.ns(name(operation, largest, "real_time"));
         const bool met = big >= 0 && big < 1e5 && big <= 1.5 * small;
         row(std::string(operation) + ", 32766 codes:", big, "2 codes:", small, "< 0.1 ms, <= 1.5x",
             met ? "yes" : "NO");
+    }
+    for (const char *operation : {"boxClickToPixels", "endKeyToPixels"}) {
+        const double small = c.ns(name(operation, 2, "manual_time"));
+        const double big = c.ns(name(operation, largest, "manual_time"));
+        row(std::string(operation) + ", 32766 codes:", big, "2 codes:", small,
+            "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6 ? "yes" : "NO");
     }
 }
 

@@ -1,27 +1,33 @@
-// The program's start-up as app/main.cpp does it, for the start-up and memory figures.
-// At the window's first expose, once it is painted, it prints "exposed <ns>" on the
-// monotonic clock, then:
+// The program, started as app/main.cpp starts it (startProgram), for the figures taken from
+// outside. At the window's first expose, once it is painted, it prints "exposed <ns>" on the
+// monotonic clock, then, with DIR as the program directory:
 //   (no arguments)           exits at once;
-//   --list DIR               reads DIR/fe_input.dat into the list (one tick of the wait for
-//                            the analyzer), paints it and exits;
-//   --poll DIR SECONDS       loads DIR/firmware.bin with DIR/analyze.sh, which never writes a
-//                            table, waits SECONDS and prints "cpu <ns> wall <ns>" for the wait.
-// DIR is used as the program directory.
+//   --list DIR               reads DIR/fe_input.dat as the wait for the analyzer does, prints
+//                            "listed <ns>" for the read until the rows are on the screen and
+//                            "rawread <ns>" for a plain read of the same file, and exits;
+//   --wait DIR TRIALS        TRIALS times: loads DIR/firmware.bin with an analyzer that writes
+//                            nothing, prints "waiting" once the emptied list is on the screen
+//                            and "drawn <ns>" once the rows of the table that another process
+//                            puts there are on the screen;
+//   --road DIR               the user's road: Load, the real file dialog answered with
+//                            DIR/firmware.bin, the analyzer DIR/analyze.sh, the table's rows
+//                            on the screen; then exits (for the peak memory);
+//   --poll DIR SECONDS       loads DIR/firmware.bin with an analyzer that writes no table,
+//                            waits SECONDS and prints "cpu <ns> wall <ns>" for the wait.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
-
-#include <sys/resource.h>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
+#include <memory>
 
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "platform/filedialog.h"
-#include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
 
@@ -29,7 +35,101 @@
 
 using namespace Qt::StringLiterals;
 
-using probe::FirstExpose;
+namespace {
+
+void print(const char *word, long long ns)
+{
+    std::printf("%s %lld\n", word, ns);
+    std::fflush(stdout);
+}
+
+// What the modes need of the started window.
+struct Probe {
+    MainWindow *window = nullptr;
+    QListView *codes = nullptr;
+    QPushButton *load = nullptr;
+    QTimer *ticker = nullptr;
+    std::unique_ptr<probe::DrawnWatch> drawn;
+
+    void attach(MainWindow *started)
+    {
+        window = started;
+        codes = window->findChild<QListView *>(u"codes"_s);
+        load = window->findChild<QPushButton *>(u"load"_s);
+        ticker = window->findChild<QTimer *>(u"ticker"_s);
+        if (!codes || !load || !ticker)
+            qFatal("the window has no list, Load button or ticker");
+        drawn = std::make_unique<probe::DrawnWatch>(codes->viewport());
+    }
+
+    bool rowsShown(const QImage &pixels) const { return probe::rowsShown(codes, pixels); }
+    bool emptyShown(const QImage &pixels) const
+    {
+        return codes->model()->rowCount() == 0 && !pixels.isNull() &&
+               !probe::holdsText(pixels, 0, pixels.height());
+    }
+
+    // Load with the file dialog answered through its seam, as a test does.
+    void loadFirmware()
+    {
+        FileDialogSeam::queueAnswer(QDir(ProgramDir()).filePath(u"firmware.bin"_s));
+        load->click();
+        if (!ticker->isActive())
+            qFatal("the wait for the analyzer did not start");
+    }
+
+    void list()
+    {
+        const long long start = probe::monotonicNs();
+        drawn->arm([this](const QImage &p) { return rowsShown(p); },
+                   [start](long long ended) {
+                       print("listed", ended - start);
+                       const long long read = probe::monotonicNs();
+                       QFile table(u"fe_input.dat"_s);
+                       if (!table.open(QIODevice::ReadOnly) || table.readAll().isEmpty())
+                           qFatal("cannot read the table");
+                       print("rawread", probe::monotonicNs() - read);
+                       QCoreApplication::quit();
+                   });
+        QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection);
+    }
+
+    void wait(int trials)
+    {
+        loadFirmware();
+        drawn->arm([this](const QImage &p) { return emptyShown(p); },
+                   [this, trials](long long) {
+                       std::printf("waiting\n");
+                       std::fflush(stdout);
+                       drawn->arm([this](const QImage &p) { return rowsShown(p); },
+                                  [this, trials](long long ended) {
+                                      print("drawn", ended);
+                                      if (trials > 1)
+                                          QTimer::singleShot(0, window,
+                                                             [this, trials] { wait(trials - 1); });
+                                      else
+                                          QCoreApplication::quit();
+                                  });
+                   });
+    }
+
+    void road()
+    {
+        FileDialogSeam::enable(false);
+        probe::answerFileDialog(QDir(ProgramDir()).filePath(u"firmware.bin"_s));
+        drawn->arm([this](const QImage &p) { return rowsShown(p); },
+                   [](long long) { QCoreApplication::quit(); });
+        load->click();
+    }
+
+    void poll(int seconds)
+    {
+        loadFirmware();
+        probe::reportCpuOver(seconds);
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,39 +139,31 @@ int main(int argc, char *argv[])
     if (!mode.isEmpty()) {
         setProgramDirForTesting(args.value(2));
         MessageSeam::capture(new QList<MessageSeam::Shown>);
+        FileDialogSeam::enable(true);
+        // No terminal for the back end: the figures are the program's own.
+        qputenv("PATH", "/nonexistent");
     }
 
-    QApplication::setApplicationName(u"Quarnel Frontend"_s);
-    registerWindowFonts();
-    MainWindow window;
-    if (!window.StartUp())
-        return 1;
-
-    const auto list = [&window] {
-        QMetaObject::invokeMethod(window.findChild<QTimer *>(u"ticker"_s), "timeout",
-                                  Qt::DirectConnection);
-        QCoreApplication::processEvents();
-        if (window.state().codeCount() < 1)
-            qFatal("the table was not listed");
-        QCoreApplication::quit();
-    };
-    const auto poll = [&window, seconds = args.value(3).toInt()] {
-        // No terminal for the back end: only the program's own polling is measured.
-        qputenv("PATH", "/nonexistent");
-        FileDialogSeam::enable(true);
-        FileDialogSeam::queueAnswer(QDir(ProgramDir()).filePath(u"firmware.bin"_s));
-        window.findChild<QPushButton *>(u"load"_s)->click();
-        if (!window.findChild<QTimer *>(u"ticker"_s)->isActive())
-            qFatal("the wait for the analyzer did not start");
-        probe::reportCpuOver(seconds);
-    };
-    FirstExpose filter(mode == u"--list"_s   ? std::function<void()>(list)
-                       : mode == u"--poll"_s ? std::function<void()>(poll)
-                                             : std::function<void()>(&QCoreApplication::quit));
+    Probe probe;
+    const int number = args.value(3).toInt();
+    probe::FirstExpose filter([&probe, &mode, number] {
+        if (mode == u"--list"_s)
+            probe.list();
+        else if (mode == u"--wait"_s)
+            probe.wait(number);
+        else if (mode == u"--road"_s)
+            probe.road();
+        else if (mode == u"--poll"_s)
+            probe.poll(number);
+        else
+            QCoreApplication::quit();
+    });
     app.installEventFilter(&filter);
 
-    window.show();
-    window.activateWindow();
-    window.raise();
+    // The program's own start-up, as without arguments.
+    const Started started = startProgram({args.first()});
+    if (!started.window)
+        return 1;
+    probe.attach(started.window.get());
     return app.exec();
 }

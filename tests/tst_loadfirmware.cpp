@@ -1,6 +1,7 @@
 // Loading a firmware: the Open dialog, the analyzer, the polling and reading the table.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -107,6 +108,36 @@ private slots:
         QTRY_COMPARE(ui->status(), u"B.BIN (1 codes)"_s);
     }
 
+    // Each of the two ways of noticing the table reads it on its own: the directory watch with
+    // the tick held back for an hour, the tick with a watch that reports nothing (a network
+    // share).
+    void tableIsNoticed_byTheWatchAlone_andByTheTickAlone_data()
+    {
+        QTest::addColumn<bool>("watchReports");
+        QTest::newRow("watch, no tick") << true;
+        QTest::newRow("tick, silent watch") << false;
+    }
+    void tableIsNoticed_byTheWatchAlone_andByTheTickAlone()
+    {
+        QFETCH(bool, watchReports);
+        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
+        auto *watcher = ui->window.findChild<QFileSystemWatcher *>(u"watcher"_s);
+        QVERIFY(watcher);
+        QCOMPARE(watcher->directories().size(), 1);
+        if (watchReports)
+            ui->ticker()->start(3600 * 1000);
+        else
+            watcher->blockSignals(true);
+
+        // Published as an analyzer must: written under another name, then renamed.
+        ui->dir.write(u"fe_input.tmp"_s, records(4));
+        QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
+        QTRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
+        QVERIFY(!ui->ticker()->isActive());
+        QVERIFY(watcher->directories().isEmpty()); // the wait is over: nothing is watched
+    }
+
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
@@ -191,6 +222,32 @@ private slots:
         QCOMPARE(ui->dir.messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
                      length - count * 54));
+    }
+
+    // The table is read in pieces: every record must arrive whole and in its place however
+    // the pieces fall.
+    void largeTables_areReadWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("one piece exactly") << 1024 << 0;
+        QTest::newRow("one record over a piece") << 1025 << 0;
+        QTest::newRow("several pieces and a partial record") << 3000 << 53;
+        QTest::newRow("the largest table") << 32766 << 0;
+    }
+    void largeTables_areReadWhole()
+    {
+        QFETCH(int, count);
+        QFETCH(int, extra);
+        ui->loadTable(records(count) + QByteArray(extra, 'x'));
+        QCOMPARE(ui->state().codeCount(), count);
+        for (int i = 0; i < count; ++i) {
+            const CodeRow &row = ui->state().rows.at(i);
+            QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
+            QCOMPARE(row.loadedMask, qint16(quint8(i)));
+            QCOMPARE(row.speedMask, row.loadedMask);
+        }
+        QCOMPARE(ui->dir.messages.size(), extra > 0 ? 1 : 0);
     }
 
     void tooLargeTable_isNotRead()

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "app/programicon.h"
+#include "app/startup.h"
 #include "app/statusline.h"
 #include "windowdriver.h"
 
@@ -190,6 +191,16 @@ private slots:
             QCOMPARE(image.size(), size);
             QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2).alpha(), 255);
         }
+    }
+
+    // The icon follows the window's first paint, so that the window need not wait for its images.
+    void startedProgram_getsTheIconOnceItsWindowIsPainted()
+    {
+        QApplication::setWindowIcon(QIcon());
+        const Started started = startProgram({u"quarnel-frontend"_s});
+        QVERIFY(started.window);
+        QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
+        QTRY_COMPARE(QApplication::windowIcon().availableSizes(), programIcon().availableSizes());
     }
 
 private:

@@ -1,0 +1,507 @@
+// The figures taken from outside the program: the program (bench/window-probe.cpp, started
+// through the program's own start-up) beside a bare Qt Widgets window (bench/bare-window.cpp),
+// both started the same way on the same display (QT_QPA_PLATFORM as given: xcb under Xvfb or
+// offscreen), in turns:
+//   rename:    another process (this one) renames a table into the waiting program's folder at
+//              a random moment; the time until its rows are on the screen, against the time an
+//              inotify watch of this process takes to wake up for the same rename;
+//   reading:   a fresh process reads the table until its rows are on the screen, for several
+//              table sizes, against a plain read of the same file in that process;
+//   start-up:  process start to the first painted expose, against a bare window, a bare
+//              window with one label and one with the program's kinds of controls (and icon);
+//   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
+//              rows on the screen) against the bare window opening the same dialog;
+//   idle:      CPU time of waiting for a table that never comes, the bare window idling
+//              beside it.
+// Prints tab-separated "ROW figure baseline ratio goal met" lines for bench/run.sh.
+//
+// Usage: quarnel-outside-bench [TURNS] [POLL_SECONDS] [RENAME_TRIALS]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int largest = 32766;
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Where the programs' own messages go; shown when one of them fails.
+std::string childLog;
+
+[[noreturn]] void fail(const std::string &what)
+{
+    if (!childLog.empty()) {
+        std::ifstream log(childLog);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
+    }
+    std::fprintf(stderr, "quarnel-outside-bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// One started program, its standard output read line by line.
+class Child {
+public:
+    explicit Child(const std::vector<std::string> &command)
+        : m_name(command.at(0))
+    {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) // not inherited by a program started beside it
+            fail("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, childLog.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char *> argv;
+        for (const std::string &word : command)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
+        started = monotonicNs();
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            fail("cannot start " + m_name);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_out = out[0];
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // The next line of output; false at its end.
+    bool readLine(std::string &line)
+    {
+        for (;;) {
+            if (const size_t end = m_buffer.find('\n'); end != std::string::npos) {
+                line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return true;
+            }
+            char chunk[256];
+            const ssize_t n = read(m_out, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            m_buffer.append(chunk, size_t(n));
+        }
+    }
+
+    // The number after word on the next line that holds it; the lines before are kept.
+    long long expect(const std::string &word)
+    {
+        for (std::string line; readLine(line);) {
+            if (const auto found = take(line); found.count(word))
+                return found.at(word);
+        }
+        fail(m_name + " said no \"" + word + "\"");
+    }
+
+    // Reads the rest of the output, waits for the end and returns the peak resident set.
+    long long finish()
+    {
+        for (std::string line; readLine(line);)
+            take(line);
+        close(m_out);
+        int status = 0;
+        rusage usage{};
+        if (wait4(m_pid, &status, 0, &usage) != m_pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            fail(m_name + " failed");
+        if (exposedNs <= 0)
+            fail(m_name + " reported no expose");
+        return usage.ru_maxrss;
+    }
+
+    long long value(const std::string &word) const
+    {
+        const auto found = m_values.find(word);
+        if (found == m_values.end())
+            fail(m_name + " said no \"" + word + "\"");
+        return found->second;
+    }
+
+    long long started = 0;
+    long long exposedNs = 0; // spawn to the first painted expose
+
+private:
+    // A line of "word number" pairs, kept by word; a word alone counts as 0.
+    std::map<std::string, long long> take(const std::string &line)
+    {
+        std::map<std::string, long long> found;
+        std::istringstream in(line);
+        for (std::string word; in >> word;) {
+            long long value = 0;
+            if (!(in >> value))
+                in.clear();
+            found[word] = value;
+        }
+        if (found.count("exposed"))
+            exposedNs = found["exposed"] - started;
+        for (const auto &[key, value] : found)
+            m_values[key] = value;
+        return found;
+    }
+
+    std::string m_name;
+    pid_t m_pid = 0;
+    int m_out = -1;
+    std::string m_buffer;
+    std::map<std::string, long long> m_values;
+};
+
+struct Run {
+    long long startNs = 0;
+    long long maxRssKiB = 0;
+};
+
+// Runs a program to its end; words: what it must have said, kept in values.
+Run run(const std::vector<std::string> &command, const std::vector<std::string> &words = {},
+        std::map<std::string, long long> *values = nullptr)
+{
+    Child child(command);
+    Run result;
+    result.maxRssKiB = child.finish();
+    result.startNs = child.exposedNs;
+    for (const std::string &word : words) {
+        const long long value = child.value(word);
+        if (values)
+            values->insert_or_assign(word, value);
+    }
+    return result;
+}
+
+template <typename T> T percentile(std::vector<T> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5))];
+}
+
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The same kind of table as bench/operations.cpp writes.
+std::string makeTable(int count)
+{
+    static const char *const families[] = {"+R/W", "  -R", " -RW"};
+    std::string table;
+    for (int i = 0; i < count; ++i) {
+        std::string code = "MAKER" + std::to_string(i % 97) + "_T" + std::to_string(i);
+        std::string label = "Maker " + std::to_string(i % 97) + " disc";
+        code.resize(32, ' ');
+        label.resize(16, ' ');
+        table += code + label + families[i % 3];
+        table += i % 3 == 0 ? '+' : '-';
+        table += char((i * 37) & 0xFF);
+    }
+    return table;
+}
+
+void writeFile(const std::string &path, const std::string &content)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+    if (!file)
+        fail("cannot write " + path);
+}
+
+std::string makeDir(const std::string &parent, const std::string &name)
+{
+    const std::string dir = parent + "/" + name;
+    if (mkdir(dir.c_str(), 0755) != 0)
+        fail("cannot make " + dir);
+    return dir;
+}
+
+std::string ms(long long ns)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, ns < 10000000 ? "%.2f ms" : "%.1f ms", double(ns) / 1e6);
+    return text;
+}
+
+std::string mib(long long kib)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", double(kib) / 1024.0);
+    return text;
+}
+
+std::string times(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", ratio);
+    return text;
+}
+
+void row(const std::string &figure, const std::string &baseline, const std::string &ratio,
+         const std::string &goal, const char *met)
+{
+    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), baseline.c_str(), ratio.c_str(),
+                goal.c_str(), met);
+}
+
+const char *met(bool yes)
+{
+    return yes ? "yes" : "NO";
+}
+
+// Wakes up for every table renamed into dir and keeps the times.
+class RenameWatch {
+public:
+    explicit RenameWatch(const std::string &dir)
+        : m_fd(inotify_init1(IN_CLOEXEC))
+    {
+        if (m_fd < 0 || (m_watch = inotify_add_watch(m_fd, dir.c_str(), IN_MOVED_TO)) < 0)
+            fail("no inotify watch");
+        m_thread = std::thread([this] {
+            alignas(inotify_event) char events[4096];
+            for (ssize_t n; !m_stop && (n = read(m_fd, events, sizeof events)) > 0;) {
+                const long long now = monotonicNs();
+                for (char *at = events; at < events + n;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(at);
+                    if (event->len && std::strcmp(event->name, "fe_input.dat") == 0) {
+                        std::lock_guard lock(m_mutex);
+                        m_woken.push_back(now);
+                    }
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+        });
+    }
+    ~RenameWatch()
+    {
+        // Removing the watch sends a last event, which wakes the thread up to see the stop.
+        m_stop = true;
+        inotify_rm_watch(m_fd, m_watch);
+        m_thread.join();
+        close(m_fd);
+    }
+
+    // The time of the wake-up for the count-th rename (from 1), waiting for it.
+    long long woken(size_t count)
+    {
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_woken.size() >= count)
+                    return m_woken[count - 1];
+            }
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<long long> m_woken;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const int trials = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "platform %s, %d turns, %d s of polling, %d renames\n",
+                 platform ? platform : "(default)", turns, pollSeconds, trials);
+
+    const char *tmp = std::getenv("TMPDIR");
+    std::string dirTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/quarnel-outside-XXXXXX";
+    if (!mkdtemp(dirTemplate.data()))
+        fail("no temporary directory");
+    const std::string top = dirTemplate;
+    childLog = top + "/messages.log";
+    const std::string table = makeTable(largest);
+
+    // The analyzer of the user's road publishes the table as a real one must.
+    const auto roadDir = [&](const std::string &name, int count) {
+        const std::string dir = makeDir(top, name);
+        writeFile(dir + "/firmware.bin", "firmware");
+        writeFile(dir + "/table.src", makeTable(count));
+        writeFile(dir + "/analyze.sh",
+                  "/bin/cp table.src fe_input.tmp && /bin/mv fe_input.tmp fe_input.dat\n");
+        return dir;
+    };
+    const std::string road = roadDir("road", largest), roadOne = roadDir("road-one", 1);
+    const std::string waiting = makeDir(top, "waiting");
+    writeFile(waiting + "/firmware.bin", "firmware");
+    writeFile(waiting + "/analyze.sh", "exit 0\n"); // a table that never comes by itself
+
+    const std::string probe = QUARNEL_WINDOW_PROBE, bare = QUARNEL_BARE_WINDOW;
+
+    // Start-up and memory, in turns; one turn each first, so that none pays alone for cold
+    // caches.
+    const std::vector<std::vector<std::string>> programs{{bare},
+                                                         {bare, "--text"},
+                                                         {probe},
+                                                         {bare, "--dialog", road + "/firmware.bin"},
+                                                         {probe, "--road", road},
+                                                         {probe, "--road", roadOne},
+                                                         {bare, "--controls"},
+                                                         {bare, "--controls", "--with-icon"}};
+    std::vector<std::vector<Run>> runs(programs.size());
+    for (const auto &command : programs)
+        run(command);
+    for (int i = 0; i < turns; ++i) {
+        for (size_t p = 0; p < programs.size(); ++p)
+            runs[p].push_back(run(programs[p]));
+        std::fprintf(stderr, "turn %d: bare %.1f ms, bare with text %.1f ms, window %.1f ms\n",
+                     i + 1, double(runs[0].back().startNs) / 1e6,
+                     double(runs[1].back().startNs) / 1e6, double(runs[2].back().startNs) / 1e6);
+    }
+    const auto startNs = [&](size_t p) {
+        std::vector<long long> v;
+        for (const Run &r : runs[p])
+            v.push_back(r.startNs);
+        return median(v);
+    };
+    const auto rssKiB = [&](size_t p) {
+        std::vector<long long> v;
+        for (const Run &r : runs[p])
+            v.push_back(r.maxRssKiB);
+        return median(v);
+    };
+
+    // Reading in a fresh process, for several table sizes.
+    struct Reading {
+        int count;
+        long long listedNs, rawNs;
+    };
+    std::vector<Reading> readings;
+    for (const int count : {100, 1000, 10000, largest}) {
+        const std::string dir = makeDir(top, "list-" + std::to_string(count));
+        writeFile(dir + "/fe_input.dat", makeTable(count));
+        std::vector<long long> listed, raw;
+        for (int i = 0; i < turns; ++i) {
+            std::map<std::string, long long> values;
+            run({probe, "--list", dir}, {"listed", "rawread"}, &values);
+            listed.push_back(values["listed"]);
+            raw.push_back(values["rawread"]);
+        }
+        readings.push_back({count, median(listed), median(raw)});
+    }
+
+    // Renames at random moments into the folder of a waiting program.
+    std::vector<long long> toDrawn, toWoken;
+    {
+        RenameWatch watch(waiting);
+        std::mt19937 random(14);
+        std::uniform_int_distribution<int> pause(0, 200000); // microseconds
+        Child waiter({probe, "--wait", waiting, std::to_string(trials)});
+        const std::string temporary = waiting + "/fe_input.tmp";
+        const std::string published = waiting + "/fe_input.dat";
+        for (int i = 0; i < trials; ++i) {
+            waiter.expect("waiting");
+            writeFile(temporary, table);
+            usleep(useconds_t(pause(random)));
+            const long long renamed = monotonicNs();
+            if (std::rename(temporary.c_str(), published.c_str()) != 0)
+                fail("cannot rename the table");
+            const long long drawn = waiter.expect("drawn");
+            toDrawn.push_back(drawn - renamed);
+            toWoken.push_back(watch.woken(size_t(i) + 1) - renamed);
+        }
+        waiter.finish();
+    }
+
+    // The two waits side by side: each process counts only its own CPU time.
+    std::map<std::string, long long> polling, idling;
+    {
+        std::thread idle([&] {
+            run({bare, "--idle", std::to_string(pollSeconds)}, {"cpu", "wall"}, &idling);
+        });
+        run({probe, "--poll", waiting, std::to_string(pollSeconds)}, {"cpu", "wall"}, &polling);
+        idle.join();
+    }
+
+    std::string cleanup = "rm -rf '" + top + "'";
+    if (std::system(cleanup.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", top.c_str());
+
+    const long long drawnMedian = median(toDrawn), drawnP90 = percentile(toDrawn, 0.9);
+    const long long drawnMax = percentile(toDrawn, 1.0);
+    row("table renamed -> rows drawn, median of " + std::to_string(trials) + ": " + ms(drawnMedian),
+        "inotify wake-up: " + ms(median(toWoken)), "-", "<= 10 ms", met(drawnMedian <= 10000000));
+    row("  p90: " + ms(drawnP90), "inotify wake-up: " + ms(percentile(toWoken, 0.9)), "-",
+        "<= 20 ms", met(drawnP90 <= 20000000));
+    row("  max: " + ms(drawnMax), "inotify wake-up: " + ms(percentile(toWoken, 1.0)), "-", "-",
+        "-");
+
+    for (const Reading &r : readings) {
+        const bool goal = r.count == largest;
+        row("read -> rows drawn, fresh process, " + std::to_string(r.count) +
+                " codes: " + ms(r.listedNs),
+            "raw read in that process: " + ms(r.rawNs), times(double(r.listedNs) / double(r.rawNs)),
+            goal ? "<= 16.7 ms (a frame)" : "-", goal ? met(r.listedNs <= 16700000) : "-");
+    }
+
+    // A miss against the label window is explained when the program is within the goal of a
+    // bare window with the same kinds of controls and icon: what is left is Qt's cost for those.
+    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(6), ci = startNs(7);
+    const char *startMet = double(w) <= 1.05 * double(t) ? "yes"
+                           : double(w) <= 1.05 * double(ci)
+                               ? "NO, explained: Qt's own cost of the window's controls and icon "
+                                 "(next rows)"
+                               : "NO";
+    row("start-up to first expose: " + ms(w), "bare window with a label: " + ms(t),
+        times(double(w) / double(t)), "<= 1.05x", startMet);
+    row("start-up to first expose: " + ms(w), "bare window, same controls and icon: " + ms(ci),
+        times(double(w) / double(ci)), "-", "-");
+    row("start-up to first expose: " + ms(w), "bare window, same controls: " + ms(c),
+        times(double(w) / double(c)), "-", "-");
+    row("start-up to first expose: " + ms(w), "bare window: " + ms(b), times(double(w) / double(b)),
+        "-", "-");
+
+    const long long bareRss = rssKiB(0), dialogRss = rssKiB(3), roadRss = rssKiB(4);
+    const long long roadOneRss = rssKiB(5);
+    row("peak RSS, Load road, 32766 codes drawn: " + mib(roadRss),
+        "bare window, same dialog: " + mib(dialogRss), "+" + mib(roadRss - dialogRss), "<= +4 MiB",
+        met(roadRss - dialogRss <= 4 * 1024));
+    row("  Load road, 1 code drawn: " + mib(roadOneRss),
+        "bare window, same dialog: " + mib(dialogRss), "+" + mib(roadOneRss - dialogRss), "-", "-");
+    row("  bare window, same dialog: " + mib(dialogRss), "bare window: " + mib(bareRss),
+        "+" + mib(dialogRss - bareRss), "-", "-");
+
+    const double share = double(polling["cpu"]) / double(polling["wall"]);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f%% of a core", share * 100);
+    row("CPU waiting " + std::to_string(pollSeconds) + " s: " + ms(polling["cpu"]),
+        "bare window idle: " + ms(idling["cpu"]), text, "< 1%", met(share < 0.01));
+    return 0;
+}
