@@ -120,7 +120,7 @@ private slots:
     void tableIsNoticed_byTheWatchAlone_andByTheTickAlone()
     {
         QFETCH(bool, watchReports);
-        ui->dir.writeBackend(u"analyze.sh"_s);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer());
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         auto *watcher = ui->window.findChild<QFileSystemWatcher *>(u"watcher"_s);
         QVERIFY(watcher);
