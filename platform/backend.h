@@ -30,7 +30,7 @@ struct LaunchPlan {
 
 // A terminal to show a back end's messages in, as a console window does on Windows.
 struct Terminal {
-    QString program;     // empty: none, the back end's output goes where ours goes
+    QString program;     // empty: none, the front end keeps the back end's output
     bool needsE = false; // x-terminal-emulator takes the command after -e
 };
 
