@@ -62,6 +62,7 @@ fi
 printf '\n'
 
 # cp refuses to copy a file onto itself, and the copy would be the same bytes anyway.
+# shellcheck disable=SC3013 # every /bin/sh of Linux has -ef
 if [ -e "$2" ] && [ "$1" -ef "$2" ]; then
     printf '%s\n' 'The output is the firmware file itself; it was left as it is.'
 else

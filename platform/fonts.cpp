@@ -4,7 +4,31 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal listPointSize = 9.75;
+
+// A family the font database draws with fixed pitch, as asked; a missing family is
+// substituted by the system, so only what the database actually gives counts.
+bool drawsFixedPitch(const QFont &font)
+{
+    return QFontInfo(font).fixedPitch();
+}
+
+QFont namedFixedFont(const QString &family, qreal pointSize)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace
 
 void registerWindowFonts()
 {
@@ -25,15 +49,38 @@ QFont windowFont()
     return font;
 }
 
+QFont fixedPitchFont(const QStringList &families, qreal pointSize)
+{
+    for (const QString &family : families) {
+        const QFont font = namedFixedFont(family, pointSize);
+        if (drawsFixedPitch(font))
+            return font;
+    }
+    QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    system.setPointSizeF(pointSize);
+    if (drawsFixedPitch(system))
+        return system;
+    // Whatever fixed-pitch family is installed, a scalable one first. Names starting with '@'
+    // are the vertical forms of East Asian fonts on Windows.
+    std::optional<QFont> bitmap;
+    for (const QString &family : QFontDatabase::families()) {
+        if (family.startsWith(u'@') || !QFontDatabase::isFixedPitch(family))
+            continue;
+        const QFont font = namedFixedFont(family, pointSize);
+        if (!drawsFixedPitch(font))
+            continue;
+        if (QFontDatabase::isSmoothlyScalable(family))
+            return font;
+        if (!bitmap)
+            bitmap = font;
+    }
+    return bitmap.value_or(system);
+}
+
 QFont listFont()
 {
-    QFont font(u"Courier New"_s);
-    font.setPointSizeF(9.75);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (QFontInfo(font).fixedPitch())
-        return font;
-    QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fallback.setPointSizeF(9.75);
-    return fallback;
+    // Courier New first, for its metrics; then the other fixed-pitch families that Windows
+    // ships, where a system lacks it.
+    static const QStringList families = {u"Courier New"_s, u"Consolas"_s, u"Lucida Console"_s};
+    return fixedPitchFont(families, listPointSize);
 }

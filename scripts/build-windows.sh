@@ -10,6 +10,8 @@
 # QUARNEL_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. scripts/lib.sh
 
 qt_only=false
 case "${1:-}" in
@@ -30,29 +32,27 @@ sudo=()
 # The Linux Qt serves as the host tools (moc, rcc, uic) of the cross build, so it must be the
 # same Qt version as the source that is cross-built.
 install_missing() {
-    local packages=(cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev
-        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine xvfb xauth)
-    local missing=() package
-    for package in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    install_packages cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev \
+        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine fonts-liberation xvfb xauth
 }
 
-# apt-get source needs a deb-src entry. When there is none, every deb stanza of the system's
-# deb822 sources is repeated as deb-src, in a file of its own, so the suites and keys match.
+# apt-get source needs a deb-src entry. When there is none, every deb entry of the system's
+# sources is repeated as deb-src in a file of its own, so the suites and keys match: deb822
+# stanzas (.sources) and one-line entries (sources.list, as Debian's installer writes it).
 ensure_deb_src() {
     if grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
         /etc/apt/sources.list /etc/apt/sources.list.d/; then
         return 0
     fi
-    local sources
-    sources=$(awk '
+    local stanzas=() lines=() file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && stanzas+=("$file")
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] && lines+=("$file")
+    done
+    local sources='' entries=''
+    [ ${#stanzas[@]} -eq 0 ] || sources=$(awk '
         function flush() {
             if (types ~ /(^| )deb( |$)/) { print "Types: deb-src"; printf "%s\n", body }
             types = ""; body = ""
@@ -61,14 +61,23 @@ ensure_deb_src() {
         /^[ \t]*$/ { flush(); next }
         /^Types:/ { types = $0; sub(/^Types:[ \t]*/, "", types); next }
         { body = body $0 "\n" }
-        END { flush() }' /etc/apt/sources.list.d/*.sources)
-    if [ -z "$sources" ]; then
-        echo "No deb822 sources found to add deb-src entries for." >&2
+        END { flush() }' "${stanzas[@]}")
+    [ ${#lines[@]} -eq 0 ] ||
+        entries=$(sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "${lines[@]}")
+    if [ -z "$sources" ] && [ -z "$entries" ]; then
+        echo "No apt sources found to add deb-src entries for." >&2
         exit 1
     fi
-    echo "Adding deb-src entries: /etc/apt/sources.list.d/quarnel-deb-src.sources"
-    printf '%s\n' "$sources" | "${sudo[@]}" tee /etc/apt/sources.list.d/quarnel-deb-src.sources \
-        >/dev/null
+    if [ -n "$sources" ]; then
+        echo "Adding deb-src entries: /etc/apt/sources.list.d/quarnel-deb-src.sources"
+        printf '%s\n' "$sources" | "${sudo[@]}" tee /etc/apt/sources.list.d/quarnel-deb-src.sources \
+            >/dev/null
+    fi
+    if [ -n "$entries" ]; then
+        echo "Adding deb-src entries: /etc/apt/sources.list.d/quarnel-deb-src.list"
+        printf '%s\n' "$entries" | "${sudo[@]}" tee /etc/apt/sources.list.d/quarnel-deb-src.list \
+            >/dev/null
+    fi
     "${sudo[@]}" apt-get update -qq
 }
 

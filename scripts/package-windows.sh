@@ -34,7 +34,7 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     install -m 644 "$(realpath "$("$triple-g++-posix" -print-file-name="$dll")")" "$folder/"
 done
 # Debug information is for the build folder, not for users.
-find "$folder" -name '*.exe' -o -name '*.dll' | xargs "$triple-strip" --strip-unneeded
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
 # Text for Windows readers: CR LF lines.
 sed 's/$/\r/' "$root/README.md" >"$folder/README.txt"
 sed 's/$/\r/' "$root/demo/README.md" >"$folder/DEMO-README.txt"

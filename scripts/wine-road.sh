@@ -3,7 +3,8 @@
 # started with only the DLLs that the zip holds, a firmware loaded through the system's own
 # Open dialog from a folder whose name holds spaces, &, (, ) and ^, the table listed (with a
 # Windows-1252 euro sign in a label), a box ticked, and Patch with a typed output name that has
-# no suffix. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
+# no suffix, each step picked by keyboard or by the window's fixed layout, never where the
+# fonts put an entry. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
 # screenshot of every step goes into SHOT_FOLDER.
 #
 #   scripts/wine-road.sh ZIP [SHOT_FOLDER]   (default build/wine-road)
@@ -12,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 zip=$(realpath "${1:?usage: $0 ZIP [SHOT_FOLDER]}")
 shots=$(realpath -m "${2:-$root/build/wine-road}")
 build=$root/build/windows
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$root/scripts/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-wine-road.XXXXXX")
 xvfb_pid=
@@ -32,16 +35,6 @@ step=0
 shot() {
     step=$((step + 1))
     import -window root "$shots/$(printf '%02d' "$step")-$1.png"
-}
-# poll SECONDS COMMAND...
-poll() {
-    local tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
 }
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
 has_window() { [ -n "$(window "$1")" ]; }
@@ -76,17 +69,13 @@ echo notes >"$firmwares/notes.txt"
 # One more code whose label holds byte 0x80, the euro sign in Windows-1252.
 printf '%-32s%-20s+\007' EURO_PR01 $'Price \x80 Disc    +R/W' >>"$program/demo-table.dat"
 
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
-
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
+start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start"
+xvfb_pid=$XVFB_PID
 
 # The prefix whose programs use Qt's windows platform, made by wine-run.sh; then the program
 # runs with nothing on WINEPATH, so every DLL it loads comes from the zip.
 "$root/scripts/wine-run.sh" --platform windows cmd /c exit 0
-export WINEPREFIX=$build/wine-prefix-windows WINEPATH= WINEDEBUG=-all
+export WINEPREFIX=$build/wine-prefix-windows WINEPATH='' WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 (cd "$program" && exec wine ./quarnel-frontend.exe >"$work/program.log" 2>&1) &
 program_pid=$!
@@ -116,10 +105,16 @@ poll 30 test -f "$program/fe_input.dat" || fail "analyze.bat wrote no fe_input.d
 sleep 1
 shot table-listed
 
-# The last entry (the euro label), then its 8x box.
-xdotool mousemove --window "$main" 78 210 click 1
+# The last entry (the euro label), then its 8x box, by keyboard: how many entries fit in the
+# list depends on the fonts. A click near the list's top edge, where its first entry lies in
+# any font, gives the list the focus; End selects the last entry; the euro code is a
+# plus-format one, so its 1x box is disabled and the fourth Tab reaches the 8x box.
+xdotool windowfocus "$main"
+xdotool mousemove --window "$main" 60 12 click 1
 sleep 0.5
-xdotool mousemove --window "$main" 215 82 click 1
+xdotool key End
+sleep 0.5
+xdotool key --delay 100 Tab Tab Tab Tab space
 sleep 0.5
 shot euro-entry-8x-ticked
 

@@ -32,7 +32,8 @@ qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 qt_prefix=${qt_dir%/lib/cmake/Qt6}
 triple=x86_64-w64-mingw32
 
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$root/scripts/lib.sh"
 
 # The Qt DLLs and the MinGW C++ runtime are found through WINEPATH. Qt finds its plugins
 # beside its own DLLs.
@@ -55,7 +56,11 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # test results and messages to the debugger channel instead of stdout and stderr; the offscreen
 # platform draws text with the fonts of the folder that it is given.
 settings=("QT_QPA_PLATFORM=$platform" QT_FORCE_STDERR_LOGGING=1 'QT_QPA_FONTDIR=C:\windows\Fonts')
-stamp="$(wine --version) ${settings[*]}"
+# Wine has no Courier New, the list's font: Liberation Mono, which has its metrics, stands in
+# for it, as it does on Linux.
+mono=/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf
+[ -f "$mono" ] || { echo "wine-run.sh: $mono is missing (package fonts-liberation)" >&2; exit 1; }
+stamp="$(wine --version) ${settings[*]} courier-new=liberation-mono"
 
 # Made once per build folder, and again when the Wine version or the settings change; the lock
 # keeps parallel runs from making it twice.
@@ -67,7 +72,10 @@ make_prefix() {
     wine wineboot --init >/dev/null 2>&1
     wineserver --wait
     # A fresh prefix has no Tahoma and the other fonts that Wine's own dialogs use.
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    cp /usr/share/wine/fonts/* "$(dirname "$mono")"/LiberationMono-*.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' \
+        /d 'Liberation Mono' /f >/dev/null 2>&1
     local setting
     for setting in "${settings[@]}"; do
         wine reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1

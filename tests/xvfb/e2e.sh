@@ -26,9 +26,9 @@ XS_NAME="e2e $case_name"
 # shellcheck source-path=SCRIPTDIR source=xsession.sh
 . "$here/xsession.sh"
 
-missing=$(xs_missing_tools)
-if [ -n "$missing" ]; then
-    echo "skipped: not installed: $missing"
+missing_tools=$(xs_missing_tools)
+if [ -n "$missing_tools" ]; then
+    echo "skipped: not installed: $missing_tools"
     exit 77
 fi
 
@@ -300,7 +300,7 @@ odd-folder)
     [ "$(readlink "/proc/$XS_PROGRAM_PID/cwd")" = "$XS_WORK/elsewhere" ] ||
         xs_die "the working directory became $(readlink "/proc/$XS_PROGRAM_PID/cwd")"
     xs_keys "$box" Return
-    xs_poll 10 eval '! xs_program_alive' || xs_die "the program went on after the message"
+    poll 10 eval '! xs_program_alive' || xs_die "the program went on after the message"
     status=0
     wait "$XS_PROGRAM_PID" || status=$?
     XS_PROGRAM_PID=

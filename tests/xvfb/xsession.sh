@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Driving quarnel-frontend on a private Xvfb display with xdotool, and reading the window's
 # state back from screenshots. Sourced by the end-to-end tests and by scripts/demo-road.sh.
 #
@@ -39,20 +40,8 @@ xs_missing_tools() {
     done
 }
 
-xs_now_ms() {
-    local t=${EPOCHREALTIME/[.,]/}
-    printf '%s' "$((t / 1000))"
-}
-
-# xs_poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
-xs_poll() {
-    local deadline=$(($(xs_now_ms) + $1 * 1000))
-    shift
-    while ! "$@"; do
-        [ "$(xs_now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 xs_cleanup() {
     if [ -n "$XS_PROGRAM_PID" ] && kill -0 "$XS_PROGRAM_PID" 2>/dev/null; then
@@ -72,16 +61,9 @@ xs_begin() {
     mkdir -p "$XS_WORK" "$XS_SHOTS" || xs_die "cannot create $XS_WORK or $XS_SHOTS"
     trap xs_cleanup EXIT
     trap 'exit 130' INT TERM HUP
-    local number="$XS_WORK/xvfb.display"
-    : >"$number"
     # 640x480 holds the file dialog whole.
-    Xvfb -displayfd 9 -screen 0 640x480x24 -nolisten tcp -noreset \
-        9>"$number" >"$XS_WORK/xvfb.log" 2>&1 &
-    XS_XVFB_PID=$!
-    xs_poll 10 test -s "$number" ||
-        xs_die "Xvfb did not start: $(tail -n 5 "$XS_WORK/xvfb.log")"
-    DISPLAY=":$(head -n 1 "$number")"
-    export DISPLAY
+    start_xvfb "$XS_WORK" 640x480x24 || xs_die "Xvfb did not start"
+    XS_XVFB_PID=$XVFB_PID
 }
 
 # xs_tool_dir DIR TOOL...: a PATH for the program that holds only these tools. In particular
@@ -143,11 +125,11 @@ xs_find_window_() {
 # window BESIDES, and prints its id.
 xs_wait_window() {
     XS_FOUND=
-    xs_poll 10 xs_find_window_ "$1" "${2:-}" || {
+    poll 10 xs_find_window_ "$1" "${2:-}" || {
         xs_program_alive || xs_die "the program ended while waiting for a window \"$1\""
         xs_die "no window \"$1\" appeared"
     }
-    xs_poll 5 xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
+    poll 5 xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
     printf '%s' "$XS_FOUND"
 }
 
@@ -167,7 +149,7 @@ xs_window_gone_() {
 
 # xs_wait_window_gone ID TITLE
 xs_wait_window_gone() {
-    xs_poll 10 xs_window_gone_ "$1" "$2" || xs_die "the window \"$2\" did not close"
+    poll 10 xs_window_gone_ "$1" "$2" || xs_die "the window \"$2\" did not close"
 }
 
 xs_focus() {
@@ -309,7 +291,7 @@ xs_state_is_() {
 # xs_expect WINDOW STATE SHOT [OLD_STATUS]: waits until the window shows STATE (wildcards
 # allowed) and, if given, a status line other than OLD_STATUS; then saves a screenshot SHOT.
 xs_expect() {
-    xs_poll 5 xs_state_is_ "$1" "$2" "${4:-}" || {
+    poll 5 xs_state_is_ "$1" "$2" "${4:-}" || {
         xs_shot "$3-unexpected"
         # shellcheck disable=SC2053
         [[ $XS_STATE == $2 ]] &&
@@ -321,7 +303,7 @@ xs_expect() {
 
 # xs_wait_file PATH WHAT: waits until PATH exists.
 xs_wait_file() {
-    xs_poll 10 test -e "$1" || {
+    poll 10 test -e "$1" || {
         xs_shot "no-$(basename -- "$1")"
         xs_die "$2 did not appear (see $XS_LAST_SHOT)"
     }

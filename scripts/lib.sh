@@ -1,0 +1,56 @@
+# shellcheck shell=bash
+# Pieces that the project's scripts share. Sourced, never run.
+
+# install_packages PACKAGE...: installs the Debian packages of the list that are missing, with
+# sudo for apt-get when not run as root.
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# now_ms: milliseconds of the wall clock.
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    printf '%s' "$((t / 1000))"
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
+poll() {
+    local deadline=$(($(now_ms) + $1 * 1000))
+    shift
+    while ! "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# windows_path PATH: a Linux path as Wine's Z: drive shows it.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+# start_xvfb FOLDER GEOMETRY: starts Xvfb on a display number that it picks itself, so that
+# runs side by side never collide; sets XVFB_PID and exports DISPLAY. Its log goes into FOLDER.
+start_xvfb() {
+    local number="$1/xvfb.display"
+    : >"$number"
+    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp -noreset 9>"$number" >"$1/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2034 # for the callers
+    XVFB_PID=$!
+    poll 10 test -s "$number" || {
+        echo "Xvfb did not start: $(tail -n 5 "$1/xvfb.log")" >&2
+        return 1
+    }
+    DISPLAY=":$(head -n 1 "$number")"
+    export DISPLAY
+}
