@@ -4,6 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
+
+#include "model/programinfo.h"
+#include "platform/console.h"
+
 using namespace Qt::StringLiterals;
 
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentDir)
@@ -24,13 +29,20 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
         QCoreApplication::translate("CommandLine", "A firmware image to load at start."),
         u"[FIRMWARE]"_s);
 
+    // Before the application object exists Qt cannot name the program in the usage line.
+    const auto helpText = [&] {
+        QString text = parser.helpText();
+        if (!QCoreApplication::instance() && !arguments.isEmpty())
+            text.replace(u"<executable_name>"_s, arguments.first());
+        return text;
+    };
     const auto mistake = [&](const QString &text) {
-        return CommandLine{2, text + u'\n' + parser.helpText(), {}};
+        return CommandLine{2, text + u'\n' + helpText(), {}};
     };
     if (!parser.parse(arguments))
         return mistake(parser.errorText());
     if (parser.isSet(help))
-        return {0, parser.helpText(), {}};
+        return {0, helpText(), {}};
     if (parser.isSet(version))
         return {0,
                 u"%1 %2\n"_s.arg(QCoreApplication::applicationName(),
@@ -46,4 +58,19 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
             {},
             QDir::toNativeSeparators(
                 QDir::cleanPath(QDir(currentDir).absoluteFilePath(positional.first())))};
+}
+
+std::optional<int> answerWithoutWindow(const QStringList &arguments)
+{
+    QCoreApplication::setApplicationName(programName());
+    QCoreApplication::setApplicationVersion(programVersion());
+    const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
+    if (!command.exitCode)
+        return std::nullopt;
+    // Attached only to print: a program attached to a console ends when that console closes.
+    attachParentConsole();
+    std::FILE *stream = *command.exitCode == 0 ? stdout : stderr;
+    std::fputs(qPrintable(command.output), stream);
+    std::fflush(stream);
+    return command.exitCode;
 }

@@ -17,3 +17,7 @@ struct CommandLine {
 // Reads the program's arguments (the first is the program itself). A relative firmware path
 // is taken against currentDir, the folder the program was started in.
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentDir);
+
+// Answers --help, --version and a mistake on the console, before anything needs a display:
+// the code to end the program with, or none when the window is to open.
+std::optional<int> answerWithoutWindow(const QStringList &arguments);

@@ -1,10 +1,15 @@
 #include <QApplication>
 
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "platform/console.h"
 
 int main(int argc, char *argv[])
 {
+    // Help, the version and a mistake need no display, so they come before the QApplication.
+    if (const std::optional<int> ended = answerWithoutWindow(programArguments(argc, argv)))
+        return *ended;
     QApplication app(argc, argv);
     const Started started = startProgram(QApplication::arguments());
     if (!started.window)

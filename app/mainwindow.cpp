@@ -11,6 +11,7 @@
 #include "app/codelist.h"
 #include "app/statusline.h"
 #include "app/wholeboxstyle.h"
+#include "app/windowaccessible.h"
 #include "model/programinfo.h"
 #include "patch/patcher.h"
 #include "platform/fonts.h"
@@ -37,6 +38,7 @@ const QString speedCaptions[SpeedMask::boxCount] = {u" 1x"_s, u" 2x"_s, u" 4x"_s
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
 {
+    describeMainWindowToAccessibility();
     setWindowTitle(programName());
     setFont(windowFont());
     setFixedSize(clientSize);

@@ -155,9 +155,19 @@ QString lastLines(const QByteArray &output, int maxLines)
 std::optional<Failure> checkBackendReady(const QString &directory, const QString &script)
 {
     const QFileInfo info(directory + script);
-    if (!info.exists())
-        return couldNotStart(
-            script, tr("There is no %1 in the program directory %2.").arg(script, directory));
+    if (!info.exists()) {
+        const QString shown = withoutTrailingSeparator(directory, QDir::separator());
+        Failure failure = couldNotStart(
+            script, tr("There is no %1 in the program directory %2.").arg(script, shown));
+        // A fresh install carries the demonstration back end in demo/ only.
+        if (QFileInfo(directory + u"demo/"_s + script).isFile())
+            failure.details =
+                tr("To try the program with the demonstration back end, which changes no "
+                   "firmware, copy %1 and %2 from its folder %3 into %4.")
+                    .arg(backendScriptName(Backend::Analyzer), backendScriptName(Backend::Patcher),
+                         QDir::toNativeSeparators(directory + u"demo"_s), shown);
+        return failure;
+    }
     if (!info.isFile())
         return couldNotStart(script, tr("%1 is not a regular file").arg(script));
     QFile file(info.filePath());

@@ -60,6 +60,14 @@ QString withTrailingSeparator(const QString &path, QChar separator)
     return path + separator;
 }
 
+QString withoutTrailingSeparator(const QString &path, QChar separator)
+{
+    const bool root = path.size() == 1 || (path.size() == 3 && path.at(1) == u':');
+    if (!path.endsWith(separator) || root)
+        return path;
+    return path.chopped(1);
+}
+
 ProgramDirLookup programDirOfExecutable(QByteArrayView path)
 {
     const QString unknown = QCoreApplication::translate(
@@ -105,7 +113,7 @@ std::optional<Failure> EnterProgramDir()
     const QString reason = qt_error_string();
     return Failure{QCoreApplication::translate("ProgramDir",
                                                "Could not make the program directory %1 current.")
-                       .arg(directory),
+                       .arg(withoutTrailingSeparator(directory, QDir::separator())),
                    reason};
 }
 

@@ -11,6 +11,8 @@
 // The rule of ProgramDir: a directory path ends in exactly one separator. A root directory
 // ("C:\" or "/") already does and stays as it is.
 QString withTrailingSeparator(const QString &path, QChar separator);
+// A directory as a sentence names it: without the separator at its end, except for a root.
+QString withoutTrailingSeparator(const QString &path, QChar separator);
 
 // The folder of an executable from its full path as the system's bytes (Unix), or the problem
 // that keeps it from being used: exactly one of the two is set. A folder whose name Qt cannot

@@ -118,18 +118,27 @@ private slots:
     void notReady_isReportedBeforeStarting_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason"); // %1: the program directory
-        QTest::newRow("missing") << u"missing"_s
-                                 << u"There is no analyze.sh in the program directory %1."_s;
-        QTest::newRow("directory") << u"directory"_s << u"analyze.sh is not a regular file"_s;
-        QTest::newRow("fifo") << u"fifo"_s << u"analyze.sh is not a regular file"_s;
+        // %1: the program directory without its last separator, %2: the demo folder in it
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("details");
+        const QString missing = u"There is no analyze.sh in the program directory %1."_s;
+        QTest::newRow("missing") << u"missing"_s << missing << QString();
+        QTest::newRow("missing, the demonstration at hand")
+            << u"demo"_s << missing
+            << u"To try the program with the demonstration back end, which changes no firmware, "
+               u"copy analyze.sh and quarnel.sh from its folder %2 into %1."_s;
+        QTest::newRow("missing, demo/ without it") << u"demo without it"_s << missing << QString();
+        QTest::newRow("directory")
+            << u"directory"_s << u"analyze.sh is not a regular file"_s << QString();
+        QTest::newRow("fifo") << u"fifo"_s << u"analyze.sh is not a regular file"_s << QString();
         QTest::newRow("unreadable")
-            << u"unreadable"_s << u"analyze.sh cannot be read: Permission denied"_s;
+            << u"unreadable"_s << u"analyze.sh cannot be read: Permission denied"_s << QString();
     }
     void notReady_isReportedBeforeStarting()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
+        QFETCH(QString, details);
         ProgramDirFixture dir;
         const QString name = ProgramDirFixture::analyzer();
         const QString script = dir.file(name);
@@ -144,12 +153,25 @@ private slots:
         }
         if (kind == u"unreadable"_s && !dir.writeUnreadable(name))
             QSKIP("no file can be made here that this process cannot read");
+        if (kind.startsWith(u"demo"_s)) {
+            QVERIFY(QDir().mkpath(dir.file(u"demo"_s)));
+            dir.write(u"demo/README.md"_s, "The demonstration.\n");
+            if (kind == u"demo"_s)
+                dir.write(u"demo/"_s + name, "exit 0\n");
+        }
         BackendRun run;
         const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
         QVERIFY(failure);
         QCOMPARE(failure->what, u"Could not start %1."_s.arg(name));
-        QCOMPARE(failure->reason,
-                 QString(reason).replace(u"%1"_s, dir.path()).replace(u"analyze.sh"_s, name));
+        const QString folder = dir.path().chopped(1);
+        const auto filled = [&](QString text) {
+            return text.replace(u"%1"_s, folder)
+                .replace(u"%2"_s, folder + QDir::separator() + u"demo"_s)
+                .replace(u"analyze.sh"_s, name)
+                .replace(u"quarnel.sh"_s, ProgramDirFixture::patcher());
+        };
+        QCOMPARE(failure->reason, filled(reason));
+        QCOMPARE(failure->details, filled(details));
     }
 
     void end_givesTheExitStatusAndTheLastLines_data()

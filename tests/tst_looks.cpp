@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
+    // A screen reader tells an application's window (a "frame" on AT-SPI) from a filler
+    // inside one, and finds the controls under it.
+    void screenReader_seesAnApplicationWindow()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&ui->window);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), u"Quarnel Frontend"_s);
+        for (QWidget *control :
+             {static_cast<QWidget *>(ui->codes()), ui->window.findChild<QWidget *>(u"spd0"_s),
+              static_cast<QWidget *>(ui->load())}) {
+            QAccessibleInterface *child = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(child);
+            QCOMPARE(child->parent(), window);
+            QVERIFY(window->indexOfChild(child) >= 0);
+        }
+    }
+
     void icon_hasEverySizeFrom16To256()
     {
         const QIcon icon = programIcon();

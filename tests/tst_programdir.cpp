@@ -9,23 +9,31 @@ class ProgramDirTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // ProgramDir's form, ending in one separator, and the form a message names it in.
     void trailingSeparator_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QChar>("separator");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("windows root stays") << u"C:\\"_s << QChar(u'\\') << u"C:\\"_s;
-        QTest::newRow("windows folder gets one")
-            << u"C:\\Tools\\Fe"_s << QChar(u'\\') << u"C:\\Tools\\Fe\\"_s;
-        QTest::newRow("unix root stays") << u"/"_s << QChar(u'/') << u"/"_s;
-        QTest::newRow("unix folder gets one") << u"/opt/fe"_s << QChar(u'/') << u"/opt/fe/"_s;
+        QTest::addColumn<QString>("withOne");
+        QTest::addColumn<QString>("inASentence");
+        QTest::newRow("windows root stays") << u"C:\\"_s << QChar(u'\\') << u"C:\\"_s << u"C:\\"_s;
+        QTest::newRow("windows folder")
+            << u"C:\\Tools\\Fe"_s << QChar(u'\\') << u"C:\\Tools\\Fe\\"_s << u"C:\\Tools\\Fe"_s;
+        QTest::newRow("unix root stays") << u"/"_s << QChar(u'/') << u"/"_s << u"/"_s;
+        QTest::newRow("unix folder")
+            << u"/opt/fe"_s << QChar(u'/') << u"/opt/fe/"_s << u"/opt/fe"_s;
+        QTest::newRow("unix folder named like a drive")
+            << u"/c:"_s << QChar(u'/') << u"/c:/"_s << u"/c:"_s;
     }
     void trailingSeparator()
     {
         QFETCH(QString, path);
         QFETCH(QChar, separator);
-        QFETCH(QString, expected);
-        QCOMPARE(withTrailingSeparator(path, separator), expected);
+        QFETCH(QString, withOne);
+        QFETCH(QString, inASentence);
+        QCOMPARE(withTrailingSeparator(path, separator), withOne);
+        QCOMPARE(withoutTrailingSeparator(withOne, separator), inASentence);
+        QCOMPARE(withoutTrailingSeparator(path, separator), inASentence);
     }
 
     void folderOfExecutable_data()

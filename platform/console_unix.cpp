@@ -1,0 +1,14 @@
+#include "platform/console.h"
+
+#include <QString>
+
+QStringList programArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void attachParentConsole() {}

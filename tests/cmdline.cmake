@@ -1,0 +1,30 @@
+# The program's answers on the command line, where nothing can show a window: each case's exit
+# status, and its text on the right stream with the other one empty.
+#   cmake -DPROGRAM=quarnel-frontend -DVERSION=x.y.z -P cmdline.cmake
+set(failures "")
+function(expect name status stream pattern)
+    execute_process(COMMAND ${PROGRAM} ${ARGN}
+        RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(stream STREQUAL "stdout")
+        set(text "${out}")
+        set(other "${err}")
+    else()
+        set(text "${err}")
+        set(other "${out}")
+    endif()
+    if(NOT got STREQUAL status OR NOT text MATCHES "${pattern}" OR NOT other STREQUAL "")
+        string(APPEND failures "${name}: status ${got} (wanted ${status}), "
+            "stdout:\n${out}\nstderr:\n${err}\n")
+        set(failures "${failures}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+expect("--help" 0 stdout "^Usage: [^\n]*quarnel-frontend \\[options\\] \\[FIRMWARE\\]\n" --help)
+expect("-? with a firmware" 0 stdout "Arguments:\n  FIRMWARE" -? A.BIN)
+expect("--version" 0 stdout "^Quarnel Frontend ${VERSION}\n$" --version)
+expect("unknown option" 2 stderr "^Unknown option 'patch'\\.\nUsage: " --patch)
+expect("two firmwares" 2 stderr "^Give at most one firmware image\\.\nUsage: " A.BIN B.BIN)
+
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
