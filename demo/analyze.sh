@@ -41,6 +41,7 @@ trap 'exit 1' HUP INT TERM
 # escape, and the arithmetic spells the octal digits without a subshell.
 record() {
     printf '%-32s%-20s%s' "$1" "$2" "$3"
+    # shellcheck disable=SC2059 # the format is the byte as an octal escape
     printf "\\$(($4 / 64))$(($4 / 8 % 8))$(($4 % 8))"
 }
 

@@ -6,6 +6,8 @@
 # Without an argument it writes sample-firmware.bin next to this script. The content is the
 # same on every run.
 
+# The printf formats are built from octal escapes; the ramp's arithmetic is meant as written.
+# shellcheck disable=SC2059,SC2017
 set -e
 LC_ALL=C
 export LC_ALL

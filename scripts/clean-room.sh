@@ -30,6 +30,7 @@ root=$(cd "$root" && pwd)
 install_packages mmdebstrap
 
 mounted=()
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do

@@ -10,11 +10,8 @@ jobs=${QUARNEL_JOBS:-$(nproc)}
 
 scripts/setup.sh run # Xvfb, xdotool and ImageMagick for the road
 scripts/build-windows.sh
-# One display for every test: each wine-run.sh would otherwise start an Xvfb of its own. Under
-# Wine a test program now and then ends at once, before its first line of output, while others
-# start beside it; such a test gets one more run.
+# One display for every test: each wine-run.sh would otherwise start an Xvfb of its own.
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 180 \
-    --repeat until-pass:2
+    ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 180
 zip=$(scripts/package-windows.sh)
 scripts/wine-road.sh "$zip"

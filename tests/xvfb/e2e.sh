@@ -215,6 +215,7 @@ END
     output="$outdir/patched firmware.bin"
     patch "$output"
     xs_wait_file "$program/quarnel.args" 'the patcher'
+    # shellcheck disable=SC2015 # either check failing is the failure
     [ "$(head -c 3 "$program/terminal-x.args" | od -An -c | tr -d ' ')" = '-e\0' ] &&
         xs_args_end_with "$program/terminal-x.args" /bin/sh "$program/quarnel.sh" "$firmware" "$output" ||
         xs_die "x-terminal-emulator received $(xs_show_args "$program/terminal-x.args")"
@@ -306,6 +307,7 @@ odd-folder)
     XS_PROGRAM_PID=
     [ "$status" -eq 1 ] || xs_die "the program ended with status $status, not 1"
     [ -z "$(ls -A "$XS_WORK/elsewhere")" ] || xs_die "files appeared where it was started"
+    # shellcheck disable=SC2012 # the folder holds only names of the test's own
     [ "$(ls -A "$odd" | sort | tr '\n' ' ')" = "analyze.sh quarnel-frontend quarnel.sh " ] ||
         xs_die "the program folder changed: $(ls -A "$odd")"
     xs_say "passed; screenshots in $XS_SHOTS"
