@@ -17,22 +17,6 @@ constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
 #endif
 
-// Where a write to path lands: links at the path followed (a dangling one too, since writing
-// creates its target), then the folder resolved as the system resolves it ("link/.." is the
-// folder above the link's target, not the link's own folder), then the name.
-QString landingPath(const QString &path)
-{
-    QString target = QDir::fromNativeSeparators(path);
-    for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
-        target = QDir::fromNativeSeparators(QFileInfo(target).symLinkTarget());
-    const qsizetype slash = target.lastIndexOf(u'/');
-    // The folder keeps its slash: "/" and "C:/" stay roots.
-    const QString folderPart = slash < 0 ? QStringLiteral(".") : target.left(slash + 1);
-    const QString folder = QFileInfo(folderPart).canonicalFilePath();
-    return QDir(folder.isEmpty() ? QFileInfo(folderPart).absoluteFilePath() : folder)
-        .filePath(target.mid(slash + 1));
-}
-
 } // namespace
 
 QStringList programFileNames()
@@ -53,9 +37,12 @@ bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,
         own.append(executablePath);
         own.append(folder.filePath(QFileInfo(executablePath).fileName()));
     }
-    const QString landing = landingPath(outputPath);
+    // An output that exists is compared as the file the system reaches, whatever the links
+    // on the way say as text.
+    const QString landing = writeTarget(outputPath);
     return std::any_of(own.cbegin(), own.cend(), [&](const QString &file) {
-        return landingPath(file).compare(landing, fileNameCase) == 0 || isSameFile(landing, file);
+        return writeTarget(file).compare(landing, fileNameCase) == 0 ||
+               isSameFile(outputPath, file) || isSameFile(landing, file);
     });
 }
 

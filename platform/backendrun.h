@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/failure.h"
 
+class QProcess;
 class QTemporaryDir;
 class QTimer;
 
@@ -59,23 +60,23 @@ signals:
     void failedToStart(const Failure &failure);
 
 private:
+    // The system's hold on the run (process ids or handles), kept by the per-OS half.
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+
+    // The per-OS half: starts the prepared process and takes hold of the run.
+    std::optional<Failure> launch(QProcess &process, const LaunchPlan &plan);
     void check();
     void finish();
     QString runFile(const QString &name) const;
+    Failure couldNotStart(const QString &reason, const QString &details = {}) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Native, NativeDeleter> m_native;
     QTimer *m_watch = nullptr;
     QString m_script;
     QString m_terminalName;
     bool m_ended = false;
-    int m_launcherGoneTicks = 0;
-#ifdef Q_OS_WIN
-    void *m_process = nullptr; // HANDLE
-    void *m_job = nullptr;     // HANDLE
-#else
-    qint64 m_launchGroup = 0; // the process group the start made
-    qint64 m_runnerPid = 0;   // the shell around the back end, once it has started
-    qint64 m_runnerGroup = 0;
-    void readRunnerPid();
-#endif
 };

@@ -5,10 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
-
 namespace {
 
 QString &programDirOverride()
@@ -17,38 +13,12 @@ QString &programDirOverride()
     return directory;
 }
 
-#ifndef Q_OS_WIN
-// The running executable's path as the system's bytes: on Linux read from the kernel's link,
-// because Qt's application path comes out empty when the path is not valid UTF-8.
-QByteArray executablePath()
-{
-#ifdef Q_OS_LINUX
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size())
-        return {};
-    target.truncate(length);
-    return target;
-#else
-    return QFile::encodeName(QCoreApplication::applicationFilePath());
-#endif
-}
-#endif
-
 ProgramDirLookup lookUpProgramDir()
 {
     const QString &overridden = programDirOverride();
     if (!overridden.isEmpty())
         return {QDir::cleanPath(overridden), {}};
-#ifdef Q_OS_WIN
-    // Windows gives the path in UTF-16, whole.
-    const QString path = QCoreApplication::applicationFilePath();
-    if (path.isEmpty())
-        return programDirOfExecutable({});
-    return {QFileInfo(path).absolutePath(), {}};
-#else
-    return programDirOfExecutable(executablePath());
-#endif
+    return lookUpExecutableDir();
 }
 
 } // namespace

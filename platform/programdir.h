@@ -22,6 +22,8 @@ struct ProgramDirLookup {
     QString problem;
 };
 ProgramDirLookup programDirOfExecutable(QByteArrayView path);
+// The folder of the running executable, as this system tells it.
+ProgramDirLookup lookUpExecutableDir();
 
 // The directory of the program's executable, in native form, ending in one separator, or empty
 // when the system does not tell it. Taken afresh at every call.

@@ -9,6 +9,6 @@ purpose=${1:-run}
 packages=(cmake ninja-build g++ qt6-base-dev perl fonts-liberation fonts-dejavu-core fonts-wine
     xvfb x11-apps x11-utils imagemagick xdotool desktop-file-utils libglib2.0-bin)
 if [ "$purpose" = test ]; then
-    packages+=(clang libclang-rt-14-dev libbenchmark-dev shellcheck)
+    packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev shellcheck)
 fi
 install_packages "${packages[@]}"

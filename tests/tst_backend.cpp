@@ -10,7 +10,9 @@
 
 #include "platform/backend.h"
 #include "platform/backendrun.h"
-#include "processes.h"
+#ifndef Q_OS_WIN
+#include "platform/unix/processes.h"
+#endif
 #include "programdirfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -340,6 +342,7 @@ private slots:
     void stop_endsEveryProcessOfTheRun()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
+#ifndef Q_OS_WIN // what runs is read from /proc
         QFETCH(QByteArray, standIn);
         QFETCH(QByteArray, firstLine);
         ProgramDirFixture dir;
@@ -358,14 +361,15 @@ private slots:
         QTRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() && !dir.read(u"child.pid"_s).isEmpty());
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
         const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
-        QVERIFY(Processes::running(backend) && Processes::running(child));
+        QVERIFY(Processes::isRunning(backend) && Processes::isRunning(child));
 
         QCOMPARE(run.stop(), std::nullopt);
-        QVERIFY(!Processes::running(backend));
-        QVERIFY(!Processes::running(child));
+        QVERIFY(!Processes::isRunning(backend));
+        QVERIFY(!Processes::isRunning(child));
         QVERIFY(run.hasEnded());
         QTest::qWait(200);
         QVERIFY(!QFile::exists(dir.file(u"fe_input.dat"_s)));
+#endif
     }
 
     void destroyedRun_leavesTheBackEndRunning()

@@ -9,8 +9,11 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "processes.h"
 #include "windowdriver.h"
+
+#ifndef Q_OS_WIN
+#include "platform/unix/processes.h"
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +336,7 @@ private slots:
     void newLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsShown()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
+#ifndef Q_OS_WIN // what runs is read from /proc
         // The slow analyzer and what it started would publish three codes after two seconds;
         // the fast one publishes one code at once.
         ui->dir.write(u"slow.src"_s, records(3));
@@ -348,16 +352,17 @@ private slots:
         QTRY_VERIFY(!ui->dir.read(u"slow.pid"_s).isEmpty());
         const qint64 slowGroup =
             Processes::groupOf(ui->dir.read(u"slow.pid"_s).trimmed().toLongLong());
-        QVERIFY(slowGroup > 0 && Processes::groupRunning(slowGroup));
+        QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
 
         ui->clickLoad(ui->dir.file(u"fast.bin"_s));
         QTRY_COMPARE(ui->status(), u"fast.bin (1 codes)"_s);
-        QVERIFY(!Processes::groupRunning(slowGroup));
+        QVERIFY(!Processes::groupIsRunning(slowGroup));
         QTest::qWait(2500); // past the slow analyzer's time
         QCOMPARE(ui->status(), u"fast.bin (1 codes)"_s);
         QCOMPARE(ui->state().codeCount(), 1);
         QCOMPARE(ui->dir.read(u"fe_input.dat"_s), records(1));
         QVERIFY(ui->dir.messages.isEmpty());
+#endif
     }
 
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()

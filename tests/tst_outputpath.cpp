@@ -33,6 +33,15 @@ private slots:
         QVERIFY(
             QFile::link(dir.filePath(u"program/analyze.bat"_s), dir.filePath(u"out/dangling"_s)));
         QVERIFY(QFile::link(u"../program/config.pl"_s, dir.filePath(u"out/relative"_s)));
+        // Links whose targets climb out of a linked folder: the system follows the folder's
+        // link before it takes "..", so these land in the program folder.
+        QVERIFY(QFile::link(dir.filePath(u"program/sub"_s), dir.filePath(u"out/dl"_s)));
+        QVERIFY(QFile::link(u"dl/../analyze.sh"_s, dir.filePath(u"out/climb"_s)));
+        QVERIFY(QFile::link(u"dl/../analyze.bat"_s, dir.filePath(u"out/climb-dangling"_s)));
+        QVERIFY(QFile::link(u"climb"_s, dir.filePath(u"out/chain"_s)));
+        QVERIFY(QFile::link(u"dl/../../out/new.bin"_s, dir.filePath(u"out/climb-out"_s)));
+        QVERIFY(QFile::link(u"../config.pl"_s, dir.filePath(u"program/sub/up"_s)));
+        QVERIFY(QFile::link(u"../quarnel.bat"_s, dir.filePath(u"program/sub/up-dangling"_s)));
         QCOMPARE(::link(QFile::encodeName(dir.filePath(u"program/analyze.sh"_s)).constData(),
                         QFile::encodeName(dir.filePath(u"out/hard"_s)).constData()),
                  0);
@@ -57,6 +66,13 @@ private slots:
         QTest::newRow("relative link") << u"out/relative"_s << true;
         QTest::newRow("dangling link to a back end's name") << u"out/dangling"_s << true;
         QTest::newRow("hard link to a back end") << u"out/hard"_s << true;
+        QTest::newRow("link climbing out of a linked folder") << u"out/climb"_s << true;
+        QTest::newRow("dangling link climbing out of a linked folder")
+            << u"out/climb-dangling"_s << true;
+        QTest::newRow("chain of links climbing out of a linked folder") << u"out/chain"_s << true;
+        QTest::newRow("relative link reached through a linked folder") << u"out/down/up"_s << true;
+        QTest::newRow("dangling relative link reached through a linked folder")
+            << u"out/down/up-dangling"_s << true;
         // Windows compares names without case; this file system does not.
         QTest::newRow("other case is another file here") << u"program/CONFIG.PL"_s << false;
 
@@ -67,6 +83,8 @@ private slots:
         QTest::newRow("own name below the program folder") << u"program/sub/quarnel.sh"_s << false;
         QTest::newRow("dot-dot lexically into the program folder")
             << u"linked/../out/config.pl"_s << false;
+        QTest::newRow("link climbing through a linked folder and out again")
+            << u"out/climb-out"_s << false;
         QTest::newRow("missing folder") << u"nowhere/config.pl"_s << false;
     }
     void ownFiles_areRefused()

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget> // planted
+
+#include "editor/boxes.h" // planted
+#include "platform/dialog.h" // planted
+#include "platform/run.h"
+#include "session/core.h" // planted

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "platform/dialog.h"
+#include "session/core.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/run.h" // planted

@@ -1,0 +1,5 @@
+#include <QSaveFile>
+#include <QWidgetAction> // planted
+
+#   include   "app/window.h" // planted
+#include "platform/run.h"

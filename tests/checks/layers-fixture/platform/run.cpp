@@ -1,0 +1,6 @@
+#include "platform/run.h"
+
+#include <qwidget.h> // planted
+
+#include "analysis/table.h" // planted
+#include "run.h"

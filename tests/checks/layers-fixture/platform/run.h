@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QProcess>
+#include <QtCore/QTimer>
+
+#include "model/record.h"

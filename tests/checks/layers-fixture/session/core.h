@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QApplication> // planted
+#include <QCoreApplication>
+
+#include "analysis/table.h"
+#include "app/window.h" // planted
+#include "patch/writer.h"
