@@ -3,8 +3,7 @@
 # started with only the DLLs that the zip holds, a firmware loaded through the system's own
 # Open dialog from a folder whose name holds spaces, &, (, ) and ^, the table listed (with a
 # Windows-1252 euro sign in a label), a box ticked, and Patch with a typed output name that has
-# no suffix, each step picked by keyboard or by the window's fixed layout, never where the
-# fonts put an entry. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
+# no suffix. Entries and boxes are picked by keyboard, never where the fonts put them. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
 # screenshot of every step goes into SHOT_FOLDER.
 #
 #   scripts/wine-road.sh ZIP [SHOT_FOLDER]   (default build/wine-road)
@@ -106,11 +105,12 @@ sleep 1
 shot table-listed
 
 # The last entry (the euro label), then its 8x box, by keyboard: how many entries fit in the
-# list depends on the fonts. A click near the list's top edge, where its first entry lies in
-# any font, gives the list the focus; End selects the last entry; the euro code is a
-# plus-format one, so its 1x box is disabled and the fourth Tab reaches the 8x box.
+# list depends on the fonts. A click just inside the list's top-left corner, which the window's
+# fixed layout puts there whatever the fonts, gives the list the focus; End selects the last
+# entry; the euro code is a plus-format one, so its 1x box is disabled and the fourth Tab
+# reaches the 8x box.
 xdotool windowfocus "$main"
-xdotool mousemove --window "$main" 60 12 click 1
+xdotool mousemove --window "$main" 12 12 click 1 mousemove 0 0
 sleep 0.5
 xdotool key End
 sleep 0.5
