@@ -149,10 +149,10 @@ private slots:
         QVERIFY(ui->boxes(&QCheckBox::isEnabled) == u"11111"_s);
         for (int row = 0; row < masks.size(); ++row)
             QCOMPARE(ui->codes()->model()->index(row, 0).data(Qt::FontRole).isValid(),
-                     masks[row] != ui->state().rows[row].loadedMask);
+                     masks[row] != ui->state().rows[row].loadedMask());
         // A restored code is edited as before.
         ui->box(1)->click();
-        QCOMPARE(ui->state().rows[3].speedMask, qint16(3));
+        QCOMPARE(ui->state().rows[3].mask, qint16(3));
     }
 
     void selection_staysThroughClicksThatWouldClearIt_data()

@@ -42,11 +42,10 @@ private slots:
 
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].mode, CommonDialog::Mode::Open);
+        QCOMPARE(requests[0].question, FileQuestion::Open);
         QCOMPARE(requests[0].title, u"Select File to Patch"_s);
-        QCOMPARE(requests[0].flags, 0x1004);
-        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        QVERIFY(requests[0].initDir.isEmpty());
+        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QVERIFY(requests[0].folder.isEmpty());
 
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(firmware));
@@ -67,7 +66,7 @@ private slots:
         FileDialogSeam::queueCancel();
         ui->load()->click();
         const auto requests = FileDialogSeam::takeRequests();
-        QCOMPARE(requests[1].initDir, QDir::toNativeSeparators(elsewhere.path()));
+        QCOMPARE(requests[1].folder, QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
     }
 
@@ -244,8 +243,8 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const CodeRow &row = ui->state().rows.at(i);
             QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
-            QCOMPARE(row.loadedMask, qint16(quint8(i)));
-            QCOMPARE(row.speedMask, row.loadedMask);
+            QCOMPARE(row.loadedMask(), qint16(quint8(i)));
+            QCOMPARE(row.mask, row.loadedMask());
         }
         QCOMPARE(ui->dir.messages.size(), extra > 0 ? 1 : 0);
     }

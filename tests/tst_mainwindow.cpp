@@ -112,8 +112,7 @@ void MainWindowTest::startUp_setsStatusFilterAndGuard()
     WindowDriver ui(WindowDriver::NotStarted);
     QVERIFY(ui.window.StartUp());
     QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
-    QCOMPARE(ui.window.fileDialog().filter(), u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-    QVERIFY(!ui.state().editReady);
+    QVERIFY(!ui.window.isEditReady());
     QVERIFY(ui.state().rows.isEmpty());
     QVERIFY(ui.state().firmwarePath.isEmpty());
     QVERIFY(ui.dir.messages.isEmpty());

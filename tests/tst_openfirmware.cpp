@@ -65,11 +65,11 @@ private slots:
         QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()),
                  QList<QStringList>{{QDir::toNativeSeparators(firmware)}});
-        QCOMPARE(ui->window.fileDialog().initDir(), QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->patch()->isEnabled());
         QVERIFY(ui->dir.messages.isEmpty());
         QVERIFY(FileDialogSeam::takeRequests().isEmpty());
+        QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(elsewhere.path()));
     }
 
     void unreadableFirmware_isReported_andTheWindowStaysIdle_data()
@@ -95,7 +95,6 @@ private slots:
         QVERIFY(!ui->dir.messages[0].reason.isEmpty());
         QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);
         QVERIFY(ui->state().firmwarePath.isEmpty());
-        QVERIFY(ui->window.fileDialog().initDir().isEmpty());
         QVERIFY(!ui->ticker()->isActive());
         QTest::qWait(150);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
@@ -154,22 +153,20 @@ private slots:
         ui->loadTable(twoCodes, u"OLD.BIN"_s);
         ui->clickEntry(0);
         ui->box(2)->click(); // an edit of the old table
-        const QString initDir = ui->window.fileDialog().initDir();
-
-        QTemporaryDir gone;
-        const QString goneDir = gone.path();
-        gone.remove();
-        setProgramDirForTesting(goneDir);
+        // The program folder goes away under the running program.
+        const QString folder = QDir(ui->dir.path()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + u".away"_s));
         QTemporaryDir elsewhere;
         ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));
+        QVERIFY(QDir().rename(folder + u".away"_s, folder));
         QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].text.contains(QDir::toNativeSeparators(goneDir)));
+        QCOMPARE(ui->dir.messages[0].text,
+                 u"Could not make the program directory %1 current."_s.arg(ui->dir.path()));
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
         QCOMPARE(ui->state().firmwareName, u"OLD.BIN"_s);
-        QCOMPARE(ui->window.fileDialog().initDir(), initDir);
+        QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // Back in the folder, Patch still pairs the old table's edit with its own firmware.
-        setProgramDirForTesting(ui->dir.path());
         ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);

@@ -62,11 +62,10 @@ private slots:
 
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].mode, CommonDialog::Mode::SaveAs);
+        QCOMPARE(requests[0].question, FileQuestion::Save);
         QCOMPARE(requests[0].title, u"Select Output File"_s);
-        QCOMPARE(requests[0].flags, 6);
-        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        QCOMPARE(requests[0].initDir, QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
+        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QCOMPARE(requests[0].folder, QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // One list per family, in the order of first appearance, edits in table order.
         QCOMPARE(ui->dir.read(u"config.pl"_s),

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(ui->boxes(&QCheckBox::isEnabled), enabled);
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), checked);
         QCOMPARE(ui->box(1)->text(), secondCaption);
-        QVERIFY(ui->state().editReady);
+        QVERIFY(ui->window.isEditReady());
     }
 
     void ordinaryAfterPlus_offers1xAgain()

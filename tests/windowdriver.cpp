@@ -22,7 +22,7 @@ QList<qint16> WindowDriver::speedMasks() const
 {
     QList<qint16> masks;
     for (const CodeRow &row : state().rows)
-        masks.append(row.speedMask);
+        masks.append(row.mask);
     return masks;
 }
 
@@ -30,7 +30,7 @@ QList<qint16> WindowDriver::loadedMasks() const
 {
     QList<qint16> masks;
     for (const CodeRow &row : state().rows)
-        masks.append(row.loadedMask);
+        masks.append(row.loadedMask());
     return masks;
 }
 
@@ -100,12 +100,19 @@ void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareNam
     QTRY_COMPARE(status(), expected);
 }
 
-FileDialogSeam::Request WindowDriver::expectDialog(CommonDialog::Mode mode, const QString &title)
+QString WindowDriver::loadDialogFolder()
+{
+    FileDialogSeam::takeRequests();
+    clickLoad(QString());
+    return expectDialog(FileQuestion::Open, u"Select File to Patch"_s).folder;
+}
+
+FileDialogSeam::Request WindowDriver::expectDialog(FileQuestion question, const QString &title)
 {
     const QList<FileDialogSeam::Request> requests = FileDialogSeam::takeRequests();
     [&] {
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().mode, mode);
+        QCOMPARE(requests.first().question, question);
         QCOMPARE(requests.first().title, title);
     }();
     return requests.value(0);

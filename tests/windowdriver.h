@@ -50,6 +50,8 @@ public:
     void loadTable(const QByteArray &table,
                    const QString &firmwareName = QStringLiteral("FW123.BIN"));
     // The one file dialog asked for since the last look; fails the test if there was another
-    // number of them or it is of another mode or title.
-    FileDialogSeam::Request expectDialog(CommonDialog::Mode mode, const QString &title);
+    // number of them or it is another question or title.
+    FileDialogSeam::Request expectDialog(FileQuestion question, const QString &title);
+    // The folder that the next Load dialog opens in, found by cancelling one.
+    QString loadDialogFolder();
 };
