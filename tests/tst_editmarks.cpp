@@ -30,17 +30,13 @@ using MenuEntries = QStringList;
 
 } // namespace
 
-class EditMarksTest : public QObject {
+class EditMarksTest : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        ui = std::make_unique<WindowDriver>();
-        ui->loadTable(table);
-    }
-    void cleanup() { ui.reset(); }
+protected:
+    void arrange() override { ui->loadTable(table); }
 
+private slots:
     void changedEntries_areBoldAndDescribedAsChanged_data()
     {
         QTest::addColumn<Clicks>("clicks");
@@ -218,7 +214,6 @@ private:
         return offered;
     }
 
-    std::unique_ptr<WindowDriver> ui;
     QPoint menuAt; // where the last menu opened
 };
 

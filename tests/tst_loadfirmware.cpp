@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -27,13 +28,10 @@ QByteArray records(int count)
 
 } // namespace
 
-class LoadFirmwareTest : public QObject {
+class LoadFirmwareTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { ui = std::make_unique<WindowDriver>(); }
-    void cleanup() { ui.reset(); }
-
     void load_asksForAFirmware_andStartsTheAnalyzerOnIt()
     {
         ui->dir.writeBackend(ProgramDirFixture::analyzer());
@@ -96,8 +94,9 @@ private slots:
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
     {
         ui->dir.writeBackend(ProgramDirFixture::analyzer());
+        QSignalSpy ticks(ui->ticker(), &QTimer::timeout);
         ui->clickLoad(ui->dir.file(u"A.BIN"_s));
-        QTest::qWait(350);
+        QTRY_VERIFY(ticks.size() >= 3);
         QVERIFY(ui->ticker()->isActive());
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QVERIFY(ui->load()->isEnabled());
@@ -147,7 +146,9 @@ private slots:
                              "echo started >> seen.txt\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->dir.read(u"seen.txt"_s), QByteArray("started\n"));
-        QTest::qWait(250);
+        // Its end is reported after a last look for the table.
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
     }
 
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(ui->codes()->model()->rowCount(), 0);
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(!ui->box(0)->isEnabled());
-        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(ui->messages.isEmpty());
     }
 
     void listShowsEveryLabelCharacter()
@@ -216,9 +217,9 @@ private slots:
         QTRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(!ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text,
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(!ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
                      length - count * 54));
     }
@@ -246,7 +247,7 @@ private slots:
             QCOMPARE(row.loadedMask(), qint16(quint8(i)));
             QCOMPARE(row.mask, row.loadedMask());
         }
-        QCOMPARE(ui->dir.messages.size(), extra > 0 ? 1 : 0);
+        QCOMPARE(ui->messages.size(), extra > 0 ? 1 : 0);
     }
 
     void tooLargeTable_isNotRead()
@@ -255,10 +256,10 @@ private slots:
         ui->dir.writeAnalyzer(QByteArray(32767 * 54, ' '));
         ui->clickLoad(ui->dir.file(u"BIG.BIN"_s));
         QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QVERIFY(ui->dir.messages[0].text.contains(u"32767"_s));
-        QVERIFY(ui->dir.messages[0].text.contains(u"32766"_s));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QVERIFY(ui->messages[0].text.contains(u"32767"_s));
+        QVERIFY(ui->messages[0].text.contains(u"32766"_s));
         QCOMPARE(ui->codes()->model()->rowCount(), 0);
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(ui->load()->isEnabled());
@@ -275,9 +276,9 @@ private slots:
                              "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not open fe_input.dat."_s);
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"Could not open fe_input.dat."_s);
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(!ui->ticker()->isActive());
     }
@@ -316,15 +317,15 @@ private slots:
             !ui->dir.writeUnreadable(ProgramDirFixture::analyzer()))
             QSKIP("no file can be made here that this process cannot read");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, what);
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, what);
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         if (!reason.isEmpty())
-            QCOMPARE(ui->dir.messages[0].reason, reason);
+            QCOMPARE(ui->messages[0].reason, reason);
         QCOMPARE(ui->status(), u"Analysis could not be started."_s);
         QVERIFY(!ui->ticker()->isActive());
-        QTest::qWait(150);
+        QCOMPARE(ui->analyzerRuns(), 0);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
         QVERIFY(ui->load()->isEnabled());
     }
@@ -351,12 +352,12 @@ private slots:
 
         ui->clickLoad(ui->dir.file(u"fast.bin"_s));
         QTRY_COMPARE(ui->status(), u"fast.bin (1 codes)"_s);
+        // Nothing of the slow run is left that could publish its table later.
         QVERIFY(!Processes::groupRunning(slowGroup));
-        QTest::qWait(2500); // past the slow analyzer's time
         QCOMPARE(ui->status(), u"fast.bin (1 codes)"_s);
         QCOMPARE(ui->state().codeCount(), 1);
         QCOMPARE(ui->dir.read(u"fe_input.dat"_s), records(1));
-        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(ui->messages.isEmpty());
     }
 
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()
@@ -388,10 +389,10 @@ private slots:
         ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, message);
-        QVERIFY(ui->dir.messages[0].details.endsWith(details));
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, message);
+        QVERIFY(ui->messages[0].details.endsWith(details));
         QCOMPARE(ui->status(), status);
         QVERIFY(ui->ticker()->isActive());
         QVERIFY(ui->load()->isEnabled());
@@ -399,7 +400,7 @@ private slots:
 
         ui->dir.write(u"fe_input.dat"_s, records(2));
         QTRY_COMPARE(ui->status(), u"FW.BIN (2 codes)"_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->messages.size(), 1);
     }
 
     void tableFromAProcessTheAnalyzerLeftBehind_isRead()
@@ -410,13 +411,10 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(LoadFirmwareTest)

@@ -46,13 +46,10 @@ bool dragOnto(QWidget *target, const QMimeData *data)
 
 } // namespace
 
-class OpenFirmwareTest : public QObject {
+class OpenFirmwareTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { ui = std::make_unique<WindowDriver>(); }
-    void cleanup() { ui.reset(); }
-
     void commandLineFirmware_loadsAsIfChosen()
     {
         QTemporaryDir elsewhere;
@@ -67,7 +64,7 @@ private slots:
                  QList<QStringList>{{QDir::toNativeSeparators(firmware)}});
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->patch()->isEnabled());
-        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(ui->messages.isEmpty());
         QVERIFY(FileDialogSeam::takeRequests().isEmpty());
         QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(elsewhere.path()));
     }
@@ -89,14 +86,14 @@ private slots:
         const QString path = QDir::toNativeSeparators(ui->dir.file(name));
         ui->window.openFirmware(path);
 
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not open %1."_s.arg(path));
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, u"Could not open %1."_s.arg(path));
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);
         QVERIFY(ui->state().firmwarePath.isEmpty());
         QVERIFY(!ui->ticker()->isActive());
-        QTest::qWait(150);
+        QCOMPARE(ui->analyzerRuns(), 0);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
@@ -159,8 +156,8 @@ private slots:
         QTemporaryDir elsewhere;
         ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));
         QVERIFY(QDir().rename(folder + u".away"_s, folder));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text,
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text,
                  u"Could not make the program directory %1 current."_s.arg(ui->dir.path()));
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
         QCOMPARE(ui->state().firmwareName, u"OLD.BIN"_s);
@@ -173,9 +170,6 @@ private slots:
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first().first(),
                  QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(OpenFirmwareTest)

@@ -1,5 +1,6 @@
 #include "windowdriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -7,15 +8,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include "analysis/firmwareanalysis.h"
+#include "patch/patcher.h"
+#include "platform/backendrun.h"
+
 using namespace Qt::StringLiterals;
 
 WindowDriver::WindowDriver(Start start)
 {
+    MessageSeam::capture(&messages);
+    FileDialogSeam::enable(true);
     if (start == NotStarted)
         return;
     QVERIFY(window.StartUp());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+WindowDriver::~WindowDriver()
+{
+    FileDialogSeam::enable(false);
+    MessageSeam::capture(nullptr);
 }
 
 QList<qint16> WindowDriver::speedMasks() const
@@ -72,6 +85,16 @@ QTimer *WindowDriver::ticker() const
     return window.findChild<QTimer *>(u"ticker"_s);
 }
 
+int WindowDriver::analyzerRuns() const
+{
+    return int(window.findChild<FirmwareAnalysis *>()->findChildren<BackendRun *>().size());
+}
+
+int WindowDriver::patcherRuns() const
+{
+    return int(window.findChild<Patcher *>()->findChildren<BackendRun *>().size());
+}
+
 void WindowDriver::clickEntry(int row)
 {
     const QModelIndex index = codes()->model()->index(row, 0);
@@ -116,4 +139,17 @@ FileDialogSeam::Request WindowDriver::expectDialog(FileQuestion question, const 
         QCOMPARE(requests.first().title, title);
     }();
     return requests.value(0);
+}
+
+void WindowTest::init()
+{
+    ui = std::make_unique<WindowDriver>();
+    arrange();
+}
+
+void WindowTest::cleanup()
+{
+    tidyUp();
+    ui.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
