@@ -202,10 +202,6 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("count");
-        QTest::newRow("27 bytes") << 27 << 0;
-        QTest::newRow("28 bytes") << 28 << 0;
-        QTest::newRow("80 bytes") << 80 << 1;
-        QTest::newRow("81 bytes") << 81 << 1;
         QTest::newRow("135 bytes") << 135 << 2;
     }
     void incompleteLastRecord_isIgnoredWithAWarning()
@@ -224,15 +220,10 @@ private slots:
                      length - count * 54));
     }
 
-    // The table is read in pieces: every record must arrive whole and in its place however
-    // the pieces fall.
     void largeTables_areReadWhole_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("extra");
-        QTest::newRow("one piece exactly") << 1024 << 0;
-        QTest::newRow("one record over a piece") << 1025 << 0;
-        QTest::newRow("several pieces and a partial record") << 3000 << 53;
         QTest::newRow("the largest table") << 32766 << 0;
     }
     void largeTables_areReadWhole()
@@ -290,32 +281,17 @@ private slots:
         QTest::addColumn<QString>("reason"); // empty: any
         QTest::newRow("stale table cannot be deleted")
             << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
-        QTest::newRow("analyzer missing")
-            << QString() << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << QString();
-        QTest::newRow("analyzer is a folder")
-            << u"analyzer folder"_s << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << u"%1 is not a regular file"_s.arg(ProgramDirFixture::analyzer());
-        QTest::newRow("analyzer cannot be read")
-            << u"unreadable analyzer"_s
-            << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << u"%1 cannot be read: Permission denied"_s.arg(ProgramDirFixture::analyzer());
     }
     void failures_stopTheLoad_andSayAnalysisCouldNotStart()
     {
         QFETCH(QString, inTheWay);
         QFETCH(QString, what);
         QFETCH(QString, reason);
-        // Folders of those names cannot be deleted or read as files, not even by root.
+        // A folder of that name cannot be deleted as a file, not even by root.
         if (inTheWay == u"table folder"_s) {
             QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
             ui->dir.writeBackend(ProgramDirFixture::analyzer());
         }
-        if (inTheWay == u"analyzer folder"_s)
-            QVERIFY(QDir().mkpath(ui->dir.file(ProgramDirFixture::analyzer())));
-        if (inTheWay == u"unreadable analyzer"_s &&
-            !ui->dir.writeUnreadable(ProgramDirFixture::analyzer()))
-            QSKIP("no file can be made here that this process cannot read");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);

@@ -263,10 +263,7 @@ private slots:
     void programsOwnFileAsOutput_isRefused_writingAndStartingNothing_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"config.pl", "fe_input.dat", "analyze.sh", "analyze.bat",
-                                 "quarnel.sh", "quarnel.bat", "./quarnel.sh"})
-            QTest::newRow(name) << QString::fromLatin1(name);
-        QTest::newRow("the executable") << QString();
+        QTest::newRow("config.pl") << u"config.pl"_s;
     }
     void programsOwnFileAsOutput_isRefused_writingAndStartingNothing()
     {

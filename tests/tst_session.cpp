@@ -1,5 +1,6 @@
 // The session without a window: the order of the steps of Load, the table, the edits and
 // Patch, which one of several Loads wins, and the one report shape of every outcome.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,16 +154,50 @@ private slots:
         QCOMPARE(s->session.state().codeCount(), 2);
     }
 
+    void analyzerThatCannotStart_isReportedAfterTheWait_data()
+    {
+        QTest::addColumn<QString>("inTheWay"); // what lies in the program folder
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // empty: any
+        const QString analyzer = ProgramDirFixture::analyzer();
+        QTest::newRow("stale table cannot be deleted")
+            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
+        QTest::newRow("analyzer missing")
+            << QString() << u"Could not start %1."_s.arg(analyzer) << QString();
+        QTest::newRow("analyzer is a folder")
+            << u"analyzer folder"_s << u"Could not start %1."_s.arg(analyzer)
+            << u"%1 is not a regular file"_s.arg(analyzer);
+        QTest::newRow("analyzer cannot be read")
+            << u"unreadable analyzer"_s << u"Could not start %1."_s.arg(analyzer)
+            << u"%1 cannot be read: Permission denied"_s.arg(analyzer);
+    }
     void analyzerThatCannotStart_isReportedAfterTheWait()
     {
-        s->dir.write(u"FW.BIN"_s, "firmware"); // and no analyzer
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        // Folders of those names cannot be deleted or read as files, not even by root.
+        if (inTheWay == u"table folder"_s) {
+            QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
+            s->dir.writeBackend(ProgramDirFixture::analyzer());
+        }
+        if (inTheWay == u"analyzer folder"_s)
+            QVERIFY(QDir().mkpath(s->dir.file(ProgramDirFixture::analyzer())));
+        if (inTheWay == u"unreadable analyzer"_s &&
+            !s->dir.writeUnreadable(ProgramDirFixture::analyzer()))
+            QSKIP("no file can be made here that this process cannot read");
+        s->dir.write(u"FW.BIN"_s, "firmware");
         const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
         QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
         QVERIFY(report.failure);
-        QCOMPARE(report.failure->what, u"Could not start %1."_s.arg(ProgramDirFixture::analyzer()));
+        QCOMPARE(report.failure->what, what);
+        QVERIFY(!report.failure->reason.isEmpty());
+        if (!reason.isEmpty())
+            QCOMPARE(report.failure->reason, reason);
         QCOMPARE(report.statusAfterMessage, u"Analysis could not be started."_s);
         QCOMPARE(s->session.state().firmwareName, u"FW.BIN"_s);
         QVERIFY(s->session.state().rows.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
     void namedFirmware_mustBeReadable()
@@ -200,6 +235,54 @@ private slots:
         QCOMPARE(report.status, u"100%2.bin (2 codes)"_s);
         QCOMPARE(report.warning,
                  u"fe_input.dat ends in an incomplete record of 7 bytes; it was ignored."_s);
+    }
+
+    void incompleteLastRecord_isIgnoredWithAWarning_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("count");
+        QTest::newRow("27 bytes") << 27 << 0;
+        QTest::newRow("28 bytes") << 28 << 0;
+        QTest::newRow("80 bytes") << 80 << 1;
+        QTest::newRow("81 bytes") << 81 << 1;
+        QTest::newRow("135 bytes") << 135 << 2;
+    }
+    void incompleteLastRecord_isIgnoredWithAWarning()
+    {
+        QFETCH(int, length);
+        QFETCH(int, count);
+        const Report report = s->loadTable(records(3).left(length));
+        QCOMPARE(report.status, u"FW.BIN (%1 codes)"_s.arg(count));
+        QCOMPARE(s->session.state().codeCount(), count);
+        QCOMPARE(report.warning,
+                 u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
+                     length - count * 54));
+    }
+
+    // The table is read in pieces: every record must arrive whole and in its place however
+    // the pieces fall.
+    void largeTables_areReadWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("one piece exactly") << 1024 << 0;
+        QTest::newRow("one record over a piece") << 1025 << 0;
+        QTest::newRow("several pieces and a partial record") << 3000 << 53;
+        QTest::newRow("the largest table") << 32766 << 0;
+    }
+    void largeTables_areReadWhole()
+    {
+        QFETCH(int, count);
+        QFETCH(int, extra);
+        const Report report = s->loadTable(records(count) + QByteArray(extra, 'x'));
+        QCOMPARE(report.warning.has_value(), extra > 0);
+        QCOMPARE(s->session.state().codeCount(), count);
+        for (int i = 0; i < count; ++i) {
+            const CodeRow &row = s->session.state().rows.at(i);
+            QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
+            QCOMPARE(row.loadedMask(), qint16(quint8(i + 1)));
+            QCOMPARE(row.mask, row.loadedMask());
+        }
     }
 
     void tableAboveTheLargest_isRefused()
@@ -322,35 +405,40 @@ private slots:
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
     }
 
-    // Each step that fails ends the Patch before the next one: nothing is written after a
-    // refused output path, nothing started after a failed write.
-    void patchSteps_stopAtTheFirstFailure_data()
+    // A config.pl that cannot be written ends the Patch before the patcher starts.
+    void unwritableConfig_startsNoPatcher()
     {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<bool>("configInTheWay");
-        QTest::addColumn<QString>("what");
-        QTest::newRow("the program's own config.pl")
-            << u"config.pl"_s << false << u"The patched firmware cannot be written to %1."_s;
-        QTest::newRow("config.pl cannot be written")
-            << u"out.bin"_s << true << u"Could not write config.pl."_s;
-    }
-    void patchSteps_stopAtTheFirstFailure()
-    {
-        QFETCH(QString, output);
-        QFETCH(bool, configInTheWay);
-        QFETCH(QString, what);
         s->loadTable(records(1));
         s->dir.writeBackend(ProgramDirFixture::patcher());
-        if (configInTheWay)
-            QVERIFY(QDir().mkpath(s->dir.file(u"config.pl/keep"_s)));
-        else
-            s->dir.write(u"config.pl"_s, "old");
-        const QString path = QDir::toNativeSeparators(s->dir.file(output));
-        const Report report = s->session.patch(path);
+        QVERIFY(QDir().mkpath(s->dir.file(u"config.pl/keep"_s)));
+        const Report report = s->session.patch(s->dir.file(u"out.bin"_s));
         QVERIFY(report.failure);
-        QCOMPARE(report.failure->what, what.contains(u"%1"_s) ? what.arg(path) : what);
-        if (!configInTheWay)
-            QCOMPARE(s->dir.read(u"config.pl"_s), QByteArray("old"));
+        QCOMPARE(report.failure->what, u"Could not write config.pl."_s);
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
+    }
+
+    // However the path reaches them; the firmware itself may be overwritten.
+    void programsOwnFileAsOutput_isRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"config.pl", "fe_input.dat", "analyze.sh", "analyze.bat",
+                                 "quarnel.sh", "quarnel.bat", "./quarnel.sh"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow("the executable") << QString();
+    }
+    void programsOwnFileAsOutput_isRefused()
+    {
+        QFETCH(QString, name);
+        s->loadTable(records(1));
+        s->dir.writeBackend(ProgramDirFixture::patcher());
+        s->dir.write(u"config.pl"_s, "old");
+        const QString output = QDir::toNativeSeparators(
+            name.isEmpty() ? QCoreApplication::applicationFilePath() : s->dir.file(name));
+        const Report report = s->session.patch(output);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"The patched firmware cannot be written to %1."_s.arg(output));
+        QCOMPARE(s->dir.read(u"config.pl"_s), QByteArray("old"));
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
     }
 
