@@ -27,7 +27,7 @@ public:
     // where the analyzer runs. On a failure nothing is waited for, so no table of the earlier
     // firmware can be read for this one.
     std::optional<Failure> start(const QString &programDir, const QString &firmwarePath);
-    // Where the analyzer's table appears.
+    // Where the analyzer's table appears: in the program folder of the last start.
     QString tablePath() const;
     bool isWaiting() const;
 

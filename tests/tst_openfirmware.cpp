@@ -152,6 +152,8 @@ private slots:
         ui->box(2)->click(); // an edit of the old table
         // The program folder goes away under the running program.
         const QString folder = QDir(ui->dir.path()).absolutePath();
+        // Windows renames no folder that is current.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
         QVERIFY(QDir().rename(folder, folder + u".away"_s));
         QTemporaryDir elsewhere;
         ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));

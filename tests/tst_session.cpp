@@ -143,6 +143,8 @@ private slots:
     {
         s->loadTable(records(2), u"OLD.BIN"_s);
         const QString folder = QDir(s->dir.path()).absolutePath();
+        // Windows renames no folder that is current.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
         QVERIFY(QDir().rename(folder, folder + u".away"_s));
         const Report report = s->session.load(s->dir.file(u"NEW.BIN"_s));
         QVERIFY(QDir().rename(folder + u".away"_s, folder));
