@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "processes.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -304,36 +303,6 @@ private slots:
         QCOMPARE(ui->analyzerRuns(), 0);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
         QVERIFY(ui->load()->isEnabled());
-    }
-
-    void newLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsShown()
-    {
-        QUARNEL_SKIP_SHELL_BACKEND();
-        // The slow analyzer and what it started would publish three codes after two seconds;
-        // the fast one publishes one code at once.
-        ui->dir.write(u"slow.src"_s, records(3));
-        ui->dir.write(u"fast.src"_s, records(1));
-        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
-                             "case \"$1\" in\n"
-                             "*slow*) echo $$ > slow.pid\n"
-                             "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
-                             "  wait ;;\n"
-                             "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
-                             "esac\n");
-        ui->clickLoad(ui->dir.file(u"slow.bin"_s));
-        QTRY_VERIFY(!ui->dir.read(u"slow.pid"_s).isEmpty());
-        const qint64 slowGroup =
-            Processes::groupOf(ui->dir.read(u"slow.pid"_s).trimmed().toLongLong());
-        QVERIFY(slowGroup > 0 && Processes::groupRunning(slowGroup));
-
-        ui->clickLoad(ui->dir.file(u"fast.bin"_s));
-        QTRY_COMPARE(ui->status(), u"fast.bin (1 codes)"_s);
-        // Nothing of the slow run is left that could publish its table later.
-        QVERIFY(!Processes::groupRunning(slowGroup));
-        QCOMPARE(ui->status(), u"fast.bin (1 codes)"_s);
-        QCOMPARE(ui->state().codeCount(), 1);
-        QCOMPARE(ui->dir.read(u"fe_input.dat"_s), records(1));
-        QVERIFY(ui->messages.isEmpty());
     }
 
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()

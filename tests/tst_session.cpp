@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/programdir.h"
+#include "processes.h"
 #include "programdirfixture.h"
 #include "session/session.h"
 #include "tabledata.h"
@@ -309,6 +310,37 @@ private slots:
         QCOMPARE(s->tables, 1);
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).last(),
                  QStringList{s->session.state().firmwarePath});
+    }
+
+    // The earlier run is ended with all it started before the new one begins, so no table of
+    // the earlier firmware can appear afterwards.
+    void laterLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsRead()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        // The slow analyzer and what it started would publish three codes after two seconds;
+        // the fast one publishes one code at once.
+        s->dir.write(u"slow.src"_s, records(3));
+        s->dir.write(u"fast.src"_s, records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "case \"$1\" in\n"
+                            "*slow*) echo $$ > slow.pid\n"
+                            "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
+                            "  wait ;;\n"
+                            "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
+                            "esac\n");
+        s->session.load(s->dir.file(u"slow.bin"_s));
+        QTRY_VERIFY(!s->dir.read(u"slow.pid"_s).isEmpty());
+        const qint64 slowGroup =
+            Processes::groupOf(s->dir.read(u"slow.pid"_s).trimmed().toLongLong());
+        QVERIFY(slowGroup > 0 && Processes::groupRunning(slowGroup));
+
+        s->session.load(s->dir.file(u"fast.bin"_s));
+        // Ended before the new analyzer started: nothing of it is left to publish later.
+        QVERIFY(!Processes::groupRunning(slowGroup));
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"fast.bin (1 codes)"_s);
+        QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
+        QVERIFY(s->later.isEmpty());
     }
 
     void analyzerEnd_withoutATable_isReported_data()
