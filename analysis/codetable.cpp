@@ -15,26 +15,12 @@ static_assert(offsetof(MediaCodeRecord, kind) ==
               MediaCodeRecord::codeLength + MediaCodeRecord::labelLength);
 static_assert(offsetof(MediaCodeRecord, speedMask) == recordSize - 1);
 
-Parsed parse(QByteArrayView bytes)
-{
-    Parsed parsed;
-    parsed.recordCount = bytes.size() / recordSize;
-    parsed.leftoverBytes = bytes.size() % recordSize;
-    parsed.tooMany = parsed.recordCount > maxRecords;
-    if (parsed.tooMany)
-        return parsed;
-
-    parsed.rows.resize(parsed.recordCount);
-    fillRows(bytes, parsed.rows.data());
-    return parsed;
-}
-
 void fillRows(QByteArrayView records, CodeRow *rows)
 {
     const char *in = records.data();
     for (qsizetype i = 0, count = records.size() / recordSize; i < count; ++i) {
         std::memcpy(static_cast<void *>(&rows[i].record), in, size_t(recordSize));
-        rows[i].loadedMask = rows[i].speedMask = rows[i].record.speedMask;
+        rows[i].mask = rows[i].record.speedMask;
         in += recordSize;
     }
 }

@@ -30,9 +30,11 @@ FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FirmwareAnalysis::poll);
 }
 
-std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
+std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
+                                               const QString &firmwarePath)
 {
     stopWaiting();
+    folder = QDir(programDir).absolutePath();
     if (run) {
         const std::optional<Failure> failure = run->stop();
         delete run;
@@ -40,8 +42,8 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
         if (failure)
             return failure;
     }
-    if (QFileInfo::exists(codeTableFileName)) {
-        QFile stale(codeTableFileName);
+    if (QFileInfo::exists(tablePath())) {
+        QFile stale(tablePath());
         if (!stale.remove())
             return Failure{QCoreApplication::translate("FirmwareAnalysis", "Could not delete %1.")
                                .arg(codeTableFileName),
@@ -55,10 +57,14 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
         run = nullptr;
         return failure;
     }
-    // The table is looked for in the current directory, the program directory.
-    watcher->addPath(QDir::currentPath());
+    watcher->addPath(folder);
     ticker->start();
     return std::nullopt;
+}
+
+QString FirmwareAnalysis::tablePath() const
+{
+    return QDir(folder).filePath(codeTableFileName);
 }
 
 bool FirmwareAnalysis::isWaiting() const
@@ -68,7 +74,7 @@ bool FirmwareAnalysis::isWaiting() const
 
 void FirmwareAnalysis::poll()
 {
-    const QFileInfo table(codeTableFileName);
+    const QFileInfo table(tablePath());
     if (!table.isFile() || table.isHidden())
         return;
     stopWaiting();

@@ -11,9 +11,9 @@
 class QFileSystemWatcher;
 class QTimer;
 
-// The Load command's work outside the window: the pending analysis ended, the stale table
-// removed, the analyzer started on the firmware, and the program directory watched until the
-// analyzer's table is there. A change in the directory is looked at at once; the tick looks
+// The analyzer's side of Load: the pending analysis ended, the stale table removed, the
+// analyzer started on the firmware, and the program folder watched until the analyzer's table
+// is there. A change in the directory is looked at at once; the tick looks
 // every 100 ms as well, for file systems that report no changes (network shares).
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
@@ -23,9 +23,12 @@ public:
     explicit FirmwareAnalysis(QObject *parent = nullptr);
 
     // Ends the earlier analyzer run and all it started, deletes a stale table and starts the
-    // analyzer on the firmware, then waits for the new table. On a failure nothing is waited
-    // for, so no table of the earlier firmware can be read for this one.
-    std::optional<Failure> start(const QString &firmwarePath);
+    // analyzer on the firmware, then waits for the new table in programDir, an absolute path,
+    // where the analyzer runs. On a failure nothing is waited for, so no table of the earlier
+    // firmware can be read for this one.
+    std::optional<Failure> start(const QString &programDir, const QString &firmwarePath);
+    // Where the analyzer's table appears: in the program folder of the last start.
+    QString tablePath() const;
     bool isWaiting() const;
 
 signals:
@@ -47,4 +50,5 @@ private:
     QTimer *ticker = nullptr;
     QFileSystemWatcher *watcher = nullptr;
     BackendRun *run = nullptr;
+    QString folder;
 };

@@ -1,7 +1,8 @@
 #include "analysis/tablereader.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
 
 #include <array>
 
@@ -16,25 +17,25 @@ QString tr(const char *text)
 
 } // namespace
 
-TableRead readCodeTable(const QString &fileName)
+TableRead readCodeTable(QIODevice &device, const QString &name)
 {
-    QFile file(fileName);
     // Unbuffered: the pieces go from the file straight into one buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {Failure{tr("Could not open %1.").arg(fileName), file.errorString()}, {}};
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {Failure{tr("Could not open %1.").arg(name), device.errorString()}, {}};
     // The length is taken once: the analyzer lets the file exist only once it is complete.
-    const qint64 length = file.size();
+    const qint64 length = device.size();
     if (length / CodeTable::recordSize > CodeTable::maxRecords)
         return {Failure{tr("%1 holds %2 media codes; at most %3 are supported.")
-                            .arg(fileName)
+                            .arg(name)
                             .arg(length / CodeTable::recordSize)
                             .arg(CodeTable::maxRecords),
                         QString()},
                 {}};
-    const auto shorter = [&file, &fileName] {
-        return TableRead{Failure{tr("Could not read %1.").arg(fileName),
-                                 file.error() != QFileDevice::NoError
-                                     ? file.errorString()
+    const auto shorter = [&device, &name] {
+        const auto *file = qobject_cast<const QFileDevice *>(&device);
+        return TableRead{Failure{tr("Could not read %1.").arg(name),
+                                 file && file->error() != QFileDevice::NoError
+                                     ? file->errorString()
                                      : tr("The file became shorter while it was read.")},
                          {}};
     };
@@ -49,13 +50,13 @@ TableRead readCodeTable(const QString &fileName)
     for (qint64 done = 0; done < count;) {
         const qint64 records = qMin(pieceRecords, count - done);
         const qint64 bytes = records * CodeTable::recordSize;
-        if (file.read(piece.data(), bytes) != bytes)
+        if (device.read(piece.data(), bytes) != bytes)
             return shorter();
         CodeTable::fillRows(QByteArrayView(piece.data(), bytes), rows.data() + done);
         done += records;
     }
     // The incomplete record is read as well, so that a file that became shorter is noticed.
-    if (leftover > 0 && file.read(piece.data(), leftover) != leftover)
+    if (leftover > 0 && device.read(piece.data(), leftover) != leftover)
         return shorter();
     return {std::nullopt, std::move(rows), leftover};
 }

@@ -17,13 +17,6 @@ void CodeLabelModel::setListFont(const QFont &font)
     m_changedFont.setBold(true);
 }
 
-void CodeLabelModel::replaceRows(const std::function<void()> &replace)
-{
-    beginResetModel();
-    replace();
-    endResetModel();
-}
-
 void CodeLabelModel::speedsChanged(int first, int last)
 {
     if (first > last)

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QList>
 
-#include <functional>
-
 #include "model/appstate.h"
 
 // The entries of the media code list: one per row of the window's table, showing its label
@@ -17,14 +15,15 @@ class CodeLabelModel : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(CodeLabelModel)
 
 public:
-    // Shows the given rows, which belong to the window's state and outlive the model.
+    // Shows the given rows, which belong to the session and outlive the model.
     explicit CodeLabelModel(const QList<CodeRow> &rows, QObject *parent = nullptr);
 
     // The list's font; changed entries get its bold form.
     void setListFont(const QFont &font);
 
-    // Runs replace, which replaces the rows, and tells the views that every entry changed.
-    void replaceRows(const std::function<void()> &replace);
+    // Around a replacement of the rows: the views let go of the old ones, then take the new.
+    void rowsAboutToBeReplaced() { beginResetModel(); }
+    void rowsReplaced() { endResetModel(); }
     // Tells the views that the speeds of rows first to last (inclusive) may have changed.
     void speedsChanged(int first, int last);
 

@@ -3,20 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPushButton>
 
-#include "analysis/firmwareanalysis.h"
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
 #include "app/statusline.h"
 #include "app/wholeboxstyle.h"
 #include "app/windowaccessible.h"
 #include "model/programinfo.h"
-#include "patch/patcher.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
-#include "platform/programdir.h"
+#include "session/session.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +37,7 @@ const QString speedCaptions[SpeedMask::boxCount] = {u" 1x"_s, u" 2x"_s, u" 4x"_s
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
+    , session(new Session(this))
 {
     describeMainWindowToAccessibility();
     setWindowTitle(programName());
@@ -44,9 +45,16 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(clientSize);
     setAcceptDrops(true);
 
-    labels = new CodeLabelModel(m_state.rows, this);
-    auto *list = new CodeList(this);
-    codes = list;
+    createControls();
+    orderTabs();
+    connectControls();
+    connectSession();
+}
+
+void MainWindow::createControls()
+{
+    labels = new CodeLabelModel(session->state().rows, this);
+    codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
     codes->setAccessibleName(u"Media codes"_s);
     codes->setFont(listFont());
@@ -86,50 +94,98 @@ MainWindow::MainWindow(QWidget *parent)
     status->setObjectName(u"status"_s);
     status->setGeometry(statusGeometry);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
 
-    analysis = new FirmwareAnalysis(this);
-    patcher = new Patcher(this);
-
+void MainWindow::orderTabs()
+{
     QWidget::setTabOrder(codes, spd[0]);
     for (int i = 1; i < SpeedMask::boxCount; ++i)
         QWidget::setTabOrder(spd[i - 1], spd[i]);
     QWidget::setTabOrder(spd[SpeedMask::boxCount - 1], load);
     QWidget::setTabOrder(load, patch);
     codes->setFocus();
+}
 
+void MainWindow::connectControls()
+{
     // The list's click notification: a selection by mouse or keyboard.
     connect(codes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::ShowSelectedCode);
     for (int i = 0; i < SpeedMask::boxCount; ++i)
         connect(spd[i], &QCheckBox::clicked, this, [this, i] { StoreSpeedSelection(i); });
-    connect(list, &CodeList::menuRequested, this, &MainWindow::showCodeMenu);
+    connect(codes, &CodeList::menuRequested, this, &MainWindow::showCodeMenu);
     connect(restoreOne, &QAction::triggered, this, &MainWindow::restoreSelectedCode);
     connect(restoreAll, &QAction::triggered, this, &MainWindow::restoreAllCodes);
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
-    connect(analysis, &FirmwareAnalysis::tableAppeared, this, &MainWindow::PollAnalysis);
-    connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &MainWindow::ReportAnalyzerEnd);
-    connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
-            &MainWindow::ReportAnalyzerNotStarted);
-    connect(patcher, &Patcher::patcherEnded, this, &MainWindow::ReportPatchResult);
-    connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](const Failure &failure) { reportFailure(this, failure); });
+}
+
+void MainWindow::connectSession()
+{
+    // Until the boxes show the new rows, a box click stores nothing.
+    connect(session, &Session::rowsAboutToBeReplaced, this, [this] {
+        editReady = false;
+        labels->rowsAboutToBeReplaced();
+    });
+    connect(session, &Session::rowsReplaced, this, &MainWindow::rowsReplaced);
+    connect(session, &Session::masksChanged, labels, &CodeLabelModel::speedsChanged);
+    connect(session, &Session::tableAppeared, this, &MainWindow::PollAnalysis);
+    connect(session, &Session::reported, this, &MainWindow::showReport);
 }
 
 bool MainWindow::StartUp()
 {
-    m_state.editReady = false;
-    dialog.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-    if (const auto failure = EnterProgramDir()) {
-        reportFailure(nullptr, *failure);
+    editReady = false;
+    const Report report = session->startUp();
+    if (report.failure) {
+        // No window is shown yet: the message stands on its own.
+        reportFailure(nullptr, *report.failure);
         return false;
     }
-    status->setText(u"Click 'Load' to select a firmware."_s);
+    showReport(report);
     return true;
+}
+
+const AppState &MainWindow::state() const
+{
+    return session->state();
 }
 
 int MainWindow::ListIndex() const
 {
     const QModelIndexList selected = codes->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QString MainWindow::dialogFolder() const
+{
+    const QString firmware = session->state().firmwarePath;
+    return firmware.isEmpty() ? QString()
+                              : QDir::toNativeSeparators(QFileInfo(firmware).absolutePath());
+}
+
+QString MainWindow::firmwareFilter()
+{
+    // The description shows the patterns as the system's own dialogs write them; Qt reads the
+    // patterns from the last parentheses.
+    return u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s;
+}
+
+void MainWindow::showReport(const Report &report)
+{
+    if (report.status)
+        status->setText(*report.status);
+    if (report.failure)
+        reportFailure(this, *report.failure);
+    if (report.statusAfterMessage)
+        status->setText(*report.statusAfterMessage);
+    if (report.warning)
+        reportWarning(this, *report.warning);
+}
+
+void MainWindow::rowsReplaced()
+{
+    labels->rowsReplaced();
+    patch->setEnabled(session->state().codeCount() >= 1);
+    ShowSelectedCode();
 }

@@ -4,24 +4,22 @@
 
 #include <array>
 
-#include "app/statusline.h"
 #include "model/appstate.h"
 #include "model/speedmask.h"
-#include "platform/filedialog.h"
 
 class CodeLabelModel;
-class FirmwareAnalysis;
-class Patcher;
+class CodeList;
 class QAction;
-struct Failure;
-struct PatchReport;
-struct RunEnd;
 class QCheckBox;
 class QListView;
 class QPushButton;
+class Session;
+class StatusLine;
+struct Report;
 
-// The program's one window. Its routines are the program's operations; each runs to its end
-// on the user-interface thread before the next notification is handled.
+// The program's one window. Its routines are the program's operations: each asks the user
+// where it must, calls the session, which does the work in its order, and shows the report.
+// Each runs to its end on the user-interface thread before the next notification is handled.
 class MainWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
@@ -32,8 +30,9 @@ public:
     // Runs once before the window is first shown; false when the program cannot run.
     bool StartUp();
 
-    const AppState &state() const { return m_state; }
-    const CommonDialog &fileDialog() const { return dialog; }
+    const AppState &state() const;
+    // Whether a click on a speed box may store a mask: false while the boxes are being set.
+    bool isEditReady() const { return editReady; }
 
     // Loads a firmware named outside the Open dialog (the command line, a drop) as if it had
     // been chosen there; one that cannot be read is reported and nothing changes.
@@ -45,21 +44,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void createControls();
+    void orderTabs();
+    void connectControls();
+    void connectSession();
+
     // The speed editor (speededitor.cpp).
     void ShowSelectedCode();
     void StoreSpeedSelection(int index);
     // The Load command and its table (loadcommand.cpp).
     void LoadFirmware();
-    void loadChosenFirmware(const QString &path);
     void PollAnalysis();
     void ReadCodeTable();
-    void ReportAnalyzerEnd(const RunEnd &end);
-    void ReportAnalyzerNotStarted(const Failure &failure);
-    void replaceTable(QList<CodeRow> rows);
     // The Patch command (patchcommand.cpp).
     void PatchFirmware();
-    bool WritePatchConfig();
-    void ReportPatchResult(const PatchReport &report);
     // Undoing edits (restorecommand.cpp).
     void restoreSelectedCode();
     void restoreAllCodes();
@@ -67,18 +65,22 @@ private:
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;
+    // The folder that the file dialogs open in: the loaded firmware's, none before.
+    QString dialogFolder() const;
+    // The one name filter of both file dialogs.
+    static QString firmwareFilter();
+    void showReport(const Report &report);
+    void rowsReplaced();
 
-    AppState m_state;
+    Session *session = nullptr;
+    bool editReady = false;
 
     CodeLabelModel *labels = nullptr;
-    QListView *codes = nullptr;
+    CodeList *codes = nullptr;
     std::array<QCheckBox *, SpeedMask::boxCount> spd{};
     QPushButton *load = nullptr;
     QPushButton *patch = nullptr;
     StatusLine *status = nullptr;
     QAction *restoreOne = nullptr;
     QAction *restoreAll = nullptr;
-    FirmwareAnalysis *analysis = nullptr;
-    Patcher *patcher = nullptr;
-    CommonDialog dialog;
 };

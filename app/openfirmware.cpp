@@ -5,18 +5,13 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "analysis/firmwarefile.h"
 #include "app/filedrop.h"
 #include "app/mainwindow.h"
-#include "platform/messages.h"
+#include "session/session.h"
 
 void MainWindow::openFirmware(const QString &path)
 {
-    if (const auto failure = firmwareFileFailure(path)) {
-        reportFailure(this, *failure);
-        return;
-    }
-    loadChosenFirmware(path);
+    showReport(session->loadNamed(path));
 }
 
 namespace {

@@ -3,32 +3,30 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/codelabelmodel.h"
 #include "app/mainwindow.h"
+#include "session/session.h"
 
 void MainWindow::restoreSelectedCode()
 {
     const int sel = ListIndex();
-    if (sel < 0 || !m_state.rows.at(sel).isChanged())
+    if (sel < 0 || !state().rows.at(sel).isChanged())
         return;
-    m_state.rows[sel].speedMask = m_state.rows.at(sel).loadedMask;
-    labels->speedsChanged(sel, sel);
+    session->restoreMask(sel);
     ShowSelectedCode();
 }
 
 void MainWindow::restoreAllCodes()
 {
-    for (CodeRow &row : m_state.rows)
-        row.speedMask = row.loadedMask;
-    labels->speedsChanged(0, int(m_state.rows.size()) - 1);
+    session->restoreAllMasks();
     ShowSelectedCode();
 }
 
 void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
     const int sel = ListIndex();
-    restoreOne->setEnabled(sel >= 0 && m_state.rows.at(sel).isChanged());
-    restoreAll->setEnabled(std::any_of(m_state.rows.cbegin(), m_state.rows.cend(),
+    const QList<CodeRow> &rows = state().rows;
+    restoreOne->setEnabled(sel >= 0 && rows.at(sel).isChanged());
+    restoreAll->setEnabled(std::any_of(rows.cbegin(), rows.cend(),
                                        [](const CodeRow &row) { return row.isChanged(); }));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("codeMenu"));

@@ -50,12 +50,9 @@ int main(int argc, char *argv[])
     }
 
     const auto dialog = [&window, file = args.value(2)] {
-        CommonDialog open;
-        open.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
         probe::answerFileDialog(file);
-        if (open.ask(&window, CommonDialog::Mode::Open,
-                     CommonDialog::FileMustExist | CommonDialog::HideReadOnly,
-                     u"Select File to Patch"_s)
+        if (askOpenFile(&window, u"Select File to Patch"_s, QString(),
+                        u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s)
                 .isEmpty())
             qFatal("the dialog was not answered");
         QCoreApplication::quit();

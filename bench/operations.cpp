@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 
 #include "analysis/codetable.h"
 #include "analysis/tablefile.h"
+#include "analysis/tablereader.h"
 #include "app/mainwindow.h"
 #include "patch/configfile.h"
 #include "patch/patchconfig.h"
@@ -184,7 +186,9 @@ void parseTable(benchmark::State &state)
 {
     const QByteArray bytes = makeTable(int(state.range(0)));
     for (auto _ : state) {
-        CodeTable::Parsed parsed = CodeTable::parse(bytes);
+        QByteArray data = bytes;
+        QBuffer file(&data);
+        TableRead parsed = readCodeTable(file, u"fe_input.dat"_s);
         benchmark::DoNotOptimize(parsed.rows.data());
     }
 }
@@ -211,9 +215,11 @@ void readUntilDrawn(benchmark::State &state)
 AppState everyCodeChanged()
 {
     AppState app;
-    app.rows = CodeTable::parse(makeTable(largest)).rows;
+    QByteArray table = makeTable(largest);
+    QBuffer file(&table);
+    app.rows = readCodeTable(file, u"fe_input.dat"_s).rows;
     for (CodeRow &row : app.rows)
-        row.speedMask = qint16((row.loadedMask & 0x1F) ^ 0x04);
+        row.mask = qint16((row.loadedMask() & 0x1F) ^ 0x04);
     return app;
 }
 
@@ -247,14 +253,14 @@ void durableWrite(benchmark::State &state)
     writeRaw(state, true);
 }
 
-// What the Patch command does once the output file is chosen (MainWindow::WritePatchConfig).
+// What the Patch command does once the output file is chosen (Session::writePatchConfig).
 void writePatchConfig(benchmark::State &state)
 {
     ProgramDir dir;
     const AppState app = everyCodeChanged();
-    QDir::setCurrent(dir.file(QString())); // config.pl goes into the current directory
+    const QString config = dir.file(u"config.pl"_s);
     for (auto _ : state) {
-        if (savePatchConfig(app))
+        if (savePatchConfig(app, config))
             state.SkipWithError("cannot write config.pl");
     }
 }
@@ -301,7 +307,7 @@ void showSelectedCode(benchmark::State &state)
     }
     // The boxes must show the selected code, or the loop timed nothing of ShowSelectedCode.
     shown.codes->setCurrentIndex(rows[0]);
-    const qint16 mask = shown.window.state().rows.at(count - 2).speedMask;
+    const qint16 mask = shown.window.state().rows.at(count - 2).mask;
     if (!spd2->isEnabled() || spd2->isChecked() != ((mask & 0x04) != 0))
         state.SkipWithError("the boxes do not follow the selection");
     QCoreApplication::processEvents();
@@ -319,7 +325,7 @@ void storeSpeedSelection(benchmark::State &state)
     for (auto _ : state)
         spd2->click();
     // The stored mask must follow the box, or the loop timed nothing of StoreSpeedSelection.
-    const qint16 stored = shown.window.state().rows.at(count - 1).speedMask;
+    const qint16 stored = shown.window.state().rows.at(count - 1).mask;
     if (((stored & 0x04) != 0) != spd2->isChecked() || (stored & ~0x1F) != 0)
         state.SkipWithError("the click did not store the mask");
     QCoreApplication::processEvents();
@@ -379,7 +385,7 @@ void boxClickToPixels(benchmark::State &state)
         }
     });
     // The stored mask must follow the box, or the clicks reached nothing of the program.
-    if (((shown.window.state().rows.at(count - 1).speedMask & 0x04) != 0) != spd2->isChecked())
+    if (((shown.window.state().rows.at(count - 1).mask & 0x04) != 0) != spd2->isChecked())
         state.SkipWithError("the clicks did not store the mask");
 }
 

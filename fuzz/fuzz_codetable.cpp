@@ -1,5 +1,6 @@
-// Fuzzes the reading of fe_input.dat: whatever the analyzer left, the parser keeps exactly the
-// whole records, every field byte for byte, and refuses tables above the largest one.
+// Fuzzes the reading of fe_input.dat through the program's own reader: whatever the analyzer
+// left, it keeps exactly the whole records, every field byte for byte, and refuses tables above
+// the largest one.
 //
 // An input that starts with 0xFF stands for a table just above the largest size instead: its
 // second byte picks the record count (one to four above the limit), its third the length of a
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QBuffer>
+
 #include "analysis/codetable.h"
+#include "analysis/tablereader.h"
 
 namespace {
 
@@ -25,16 +29,18 @@ constexpr qsizetype recordSize = CodeTable::recordSize;
 
 void check(QByteArrayView bytes)
 {
-    const CodeTable::Parsed parsed = CodeTable::parse(bytes);
+    // The bytes stay where they are: the buffer reads them in place.
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer file(&data);
+    const TableRead parsed = readCodeTable(file, QStringLiteral("fe_input.dat"));
     const qsizetype whole = bytes.size() / recordSize;
+    const bool tooMany = whole > CodeTable::maxRecords;
 
-    if (parsed.recordCount != whole)
-        violated("record count is not the number of whole records");
-    if (parsed.leftoverBytes != bytes.size() % recordSize)
+    if (parsed.failure.has_value() != tooMany)
+        violated("refused exactly when above the limit");
+    if (!tooMany && parsed.leftoverBytes != bytes.size() % recordSize)
         violated("leftover is not the bytes after the last whole record");
-    if (parsed.tooMany != (whole > CodeTable::maxRecords))
-        violated("tooMany does not match the limit");
-    if (parsed.rows.size() != (parsed.tooMany ? 0 : whole))
+    if (parsed.rows.size() != (tooMany ? 0 : whole))
         violated("records kept are not the whole records");
 
     for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
@@ -50,6 +56,8 @@ void check(QByteArrayView bytes)
         const int mask = record.speedMask;
         if (mask < 0 || mask > 255 || mask != static_cast<unsigned char>(raw[recordSize - 1]))
             violated("speed mask is not the file's byte", i);
+        if (parsed.rows.at(i).isChanged())
+            violated("a row read is already changed", i);
     }
 }
 

@@ -29,7 +29,10 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
+
 #include "analysis/codetable.h"
+#include "analysis/tablereader.h"
 #include "editor/speedboxes.h"
 #include "model/appstate.h"
 #include "patch/patchconfig.h"
@@ -47,7 +50,7 @@ constexpr qsizetype chunkSize = CodeTable::recordSize + 1;
     std::abort();
 }
 
-// The window's state after reading the table (as MainWindow::ReadCodeTable leaves it) and
+// The state after reading the table (as the session's readTable leaves it) and
 // after the user's clicks on the speed boxes (as ShowSelectedCode and StoreSpeedSelection
 // would store them).
 AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &changedByUser)
@@ -62,15 +65,15 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
     table.append(reinterpret_cast<const char *>(data + at),
                  qsizetype(std::min(size - at, size_t(CodeTable::recordSize - 1))));
 
-    CodeTable::Parsed parsed = CodeTable::parse(table);
+    QBuffer file(&table);
     AppState state;
-    state.rows = std::move(parsed.rows);
+    state.rows = readCodeTable(file, QStringLiteral("fe_input.dat")).rows;
 
     changedByUser.assign(size_t(state.rows.size()), false);
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
         const auto edit = static_cast<unsigned char>(edits.at(i));
         const SpeedBoxView view =
-            speedBoxesFor(state.rows.at(i).speedMask, state.rows.at(i).record.kind);
+            speedBoxesFor(state.rows.at(i).mask, state.rows.at(i).record.kind);
         std::array<bool, SpeedMask::boxCount> checked{};
         for (int box = 0; box < SpeedMask::boxCount; ++box)
             checked[box] = view.boxes[box].checked;
@@ -84,7 +87,7 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
         if ((edit & 0x20) && view.boxes[2].enabled)
             clicked = true; // clicked twice: the box is as before, the mask is stored
         if (clicked)
-            state.rows[i].speedMask = maskFromBoxes(checked);
+            state.rows[i].mask = maskFromBoxes(checked);
         changedByUser[size_t(i)] = state.rows.at(i).isChanged();
     }
     return state;
@@ -194,7 +197,7 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
         if (l == expected.size())
             expected.append({header, {}});
         if (changed[size_t(i)]) {
-            const int mask = state.rows.at(i).speedMask;
+            const int mask = state.rows.at(i).mask;
             if (mask < 0 || mask > 255)
                 violated("a stored mask is outside 0..255", text);
             expected[l].entries.append(
@@ -241,7 +244,7 @@ QByteArray expectedReadBack(const AppState &state, const std::vector<bool> &chan
                 expected +=
                     " 2:" +
                     trailingSpacesRemoved(state.rows.at(i).record.code).toByteArray().toHex() +
-                    '=' + QByteArray::number(state.rows.at(i).speedMask);
+                    '=' + QByteArray::number(state.rows.at(i).mask);
         }
         expected += '\n';
     }

@@ -6,20 +6,19 @@
 
 #include "model/mediacoderecord.h"
 
-// One entry of the media code list: the record as read, the mask it was loaded with and the
-// mask the user has chosen since.
+// One entry of the media code list: the record as it was loaded, whose speed mask is the
+// loaded one, and the mask the user has chosen since.
 struct CodeRow {
     MediaCodeRecord record;
-    qint16 loadedMask = 0;
-    qint16 speedMask = 0;
+    qint16 mask = 0;
 
-    bool isChanged() const { return speedMask != loadedMask; }
+    qint16 loadedMask() const { return record.speedMask; }
+    bool isChanged() const { return mask != loadedMask(); }
 };
 
-// The state the main window's operations share. Row i belongs to entry i of the list; the
-// rows are replaced whole whenever a table is read, so nothing of an earlier table survives.
+// The state the program's operations share. Row i belongs to entry i of the list; the rows
+// are replaced whole whenever a table is read, so nothing of an earlier table survives.
 struct AppState {
-    bool editReady = false;
     QList<CodeRow> rows;
     QString firmwarePath;
     QString firmwareName;

@@ -6,7 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/replacefile.h"
 
-std::optional<Failure> savePatchConfig(const AppState &state)
+std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath)
 {
     const QString couldNotWrite =
         QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(patchConfigFileName);
@@ -25,7 +25,7 @@ std::optional<Failure> savePatchConfig(const AppState &state)
     // Replaced whole or not at all: a patcher still running from an earlier Patch never reads
     // a half-written file, and a failed write keeps the previous one. A config.pl that is a
     // symbolic link is replaced itself: what it points to is not the program's to write.
-    if (const auto reason = replaceFile(patchConfigFileName, patchConfigText(state)))
+    if (const auto reason = replaceFile(filePath, patchConfigText(state)))
         return Failure{couldNotWrite, *reason};
     return std::nullopt;
 }

@@ -10,6 +10,6 @@
 // The patch configuration that the patcher reads from the program directory.
 inline const QString patchConfigFileName = QStringLiteral("config.pl");
 
-// Writes the changed speed masks into config.pl in the current directory, replacing the file
-// whole or not at all.
-std::optional<Failure> savePatchConfig(const AppState &state);
+// Writes the changed speed masks into the config.pl at filePath, replacing the file whole or
+// not at all.
+std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/programdir.h"
 #include "platform/samefile.h"
 
 namespace {
@@ -46,9 +45,9 @@ bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,
     });
 }
 
-std::optional<Failure> refusedOutputPath(const QString &outputPath)
+std::optional<Failure> refusedOutputPath(const QString &outputPath, const QString &programDir)
 {
-    if (!isProgramsOwnFile(outputPath, ProgramDir(), QCoreApplication::applicationFilePath()))
+    if (!isProgramsOwnFile(outputPath, programDir, QCoreApplication::applicationFilePath()))
         return std::nullopt;
     return Failure{
         QCoreApplication::translate("OutputPath", "The patched firmware cannot be written to %1.")

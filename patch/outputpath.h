@@ -21,5 +21,6 @@ QStringList programFileNames();
 bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,
                        const QString &executablePath);
 
-// The failure to report when the output path is one of the running program's own files.
-std::optional<Failure> refusedOutputPath(const QString &outputPath);
+// The failure to report when the output path is one of the running program's own files, the
+// program being in programDir.
+std::optional<Failure> refusedOutputPath(const QString &outputPath, const QString &programDir);

@@ -144,7 +144,7 @@ QByteArray patchConfigText(const AppState &state)
         for (qsizetype i = 0; i < state.rows.size(); ++i) {
             const CodeRow &row = state.rows.at(i);
             if (listOfRecord[size_t(i)] == order[n] && row.isChanged())
-                out.entry(row.record, row.speedMask);
+                out.entry(row.record, row.mask);
         }
         out.line(listEnd);
     }

@@ -8,15 +8,7 @@
 #include "platform/backendrun.h"
 #include "platform/failure.h"
 
-// What the user is told when a patcher run has ended: a status line, or a failure to show.
-struct PatchReport {
-    QString statusText;
-    std::optional<Failure> failure;
-};
-
-PatchReport patchReport(const QString &outputPath, const RunEnd &end, bool outputExists);
-
-// The patcher runs, each reported on its own when it ends; several may run at once.
+// The patcher runs, each followed on its own until it ends; several may run at once.
 class Patcher : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Patcher)
@@ -29,6 +21,7 @@ public:
     std::optional<Failure> start(const QString &firmwarePath, const QString &outputPath);
 
 signals:
-    void patcherEnded(const PatchReport &report);
+    // A run to outputPath has ended.
+    void patcherEnded(const QString &outputPath, const RunEnd &end);
     void patcherFailedToStart(const Failure &failure);
 };

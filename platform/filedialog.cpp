@@ -78,53 +78,48 @@ private:
     QString m_typed;
 };
 
-QString askPerson(QWidget *parent, const FileDialogSeam::Request &request, const QString &fileName)
+QString askPerson(QWidget *parent, const FileDialogSeam::Request &request)
 {
 #ifdef Q_OS_WIN
-    const DialogChoice choice = dialogChoice(request.mode, true);
+    const DialogChoice choice = dialogChoice(request.question, true);
 #else
-    const DialogChoice choice = dialogChoice(request.mode, false);
+    const DialogChoice choice = dialogChoice(request.question, false);
 #endif
-    WholeNameDialog dialog(parent, request.title, request.initDir);
+    WholeNameDialog dialog(parent, request.title, request.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, choice.qtWidgetDialog);
-    dialog.setNameFilter(qtNameFilters(request.filter, choice.plainPatterns));
+    dialog.setNameFilter(dialogNameFilter(request.filter, choice.plainPatterns));
     // The patterns stand in the description already; Qt would show its own copy of them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    if (request.mode == CommonDialog::Mode::Open) {
+    if (request.question == FileQuestion::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.flags & CommonDialog::FileMustExist) ? QFileDialog::ExistingFile
-                                                                         : QFileDialog::AnyFile);
+        dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                         !(request.flags & CommonDialog::OverwritePrompt));
     }
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.chosen();
 }
 
-} // namespace
-
-void CommonDialog::show(QWidget *parent, Mode mode)
+QString ask(QWidget *parent, const FileDialogSeam::Request &request)
 {
-    const FileDialogSeam::Request request{mode, m_dialogTitle, m_filter, m_initDir, m_flags};
-    const QString chosen =
-        seam().enabled ? askSeam(request) : askPerson(parent, request, m_fileName);
-    m_fileName = chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
-    m_fileTitle = chosen.isEmpty() ? QString() : QFileInfo(chosen).fileName();
+    const QString chosen = seam().enabled ? askSeam(request) : askPerson(parent, request);
+    return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
 }
 
-QString CommonDialog::ask(QWidget *parent, Mode mode, int flags, const QString &title)
+} // namespace
+
+QString askOpenFile(QWidget *parent, const QString &title, const QString &folder,
+                    const QString &filter)
 {
-    setFileName(QString());
-    setFlags(flags);
-    setDialogTitle(title);
-    show(parent, mode);
-    return fileName();
+    return ask(parent, {FileQuestion::Open, title, folder, filter});
+}
+
+QString askSaveFile(QWidget *parent, const QString &title, const QString &folder,
+                    const QString &filter)
+{
+    return ask(parent, {FileQuestion::Save, title, folder, filter});
 }
 
 QString caseInsensitivePattern(const QString &pattern)
@@ -139,27 +134,25 @@ QString caseInsensitivePattern(const QString &pattern)
     return result;
 }
 
-DialogChoice dialogChoice(CommonDialog::Mode mode, bool windows)
+DialogChoice dialogChoice(FileQuestion question, bool windows)
 {
     if (!windows)
         return {};
-    if (mode == CommonDialog::Mode::SaveAs)
+    if (question == FileQuestion::Save)
         return {true, false};
     return {false, true};
 }
 
-QString qtNameFilters(const QString &commonFilter, bool plainPatterns)
+QString dialogNameFilter(const QString &filter, bool plainPatterns)
 {
-    const QStringList parts = commonFilter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
-            patterns.append(plainPatterns ? pattern.trimmed()
-                                          : caseInsensitivePattern(pattern.trimmed()));
-        filters.append(parts.at(i) + u" ("_s + patterns.join(u' ') + u')');
-    }
-    return filters.join(u";;"_s);
+    const qsizetype open = filter.lastIndexOf(u'(');
+    if (plainPatterns || open < 0 || !filter.endsWith(u')'))
+        return filter;
+    QStringList patterns;
+    for (const QString &pattern :
+         filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts))
+        patterns.append(caseInsensitivePattern(pattern));
+    return filter.left(open + 1) + patterns.join(u' ') + u')';
 }
 
 void FileDialogSeam::enable(bool on)

@@ -78,6 +78,11 @@ std::optional<Failure> EnterProgramDir()
             QCoreApplication::translate("ProgramDir", "The program directory cannot be used."),
             lookUpProgramDir().problem};
     }
+    return returnToProgramDir(directory);
+}
+
+std::optional<Failure> returnToProgramDir(const QString &directory)
+{
     if (QDir::setCurrent(directory))
         return std::nullopt;
     const QString reason = qt_error_string();

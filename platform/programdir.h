@@ -33,5 +33,9 @@ QString ProgramDir();
 // exchange files are addressed relative to it. Fails when there is no program directory.
 std::optional<Failure> EnterProgramDir();
 
+// Makes directory, the program directory taken earlier, current again: a system dialog may
+// have changed the current directory meanwhile. Fails when it cannot be made current.
+std::optional<Failure> returnToProgramDir(const QString &directory);
+
 // Tests run the program from a directory of their own; an empty path restores the real one.
 void setProgramDirForTesting(const QString &directory);

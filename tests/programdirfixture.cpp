@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include "platform/backend.h"
-#include "platform/filedialog.h"
 #include "platform/programdir.h"
 
 using namespace Qt::StringLiterals;
@@ -15,14 +14,10 @@ ProgramDirFixture::ProgramDirFixture()
 {
     QVERIFY2(m_dir.isValid(), "no temporary directory");
     setProgramDirForTesting(m_dir.path());
-    MessageSeam::capture(&messages);
-    FileDialogSeam::enable(true);
 }
 
 ProgramDirFixture::~ProgramDirFixture()
 {
-    FileDialogSeam::enable(false);
-    MessageSeam::capture(nullptr);
     setProgramDirForTesting(QString());
     // Leave the directory before it is removed.
     QDir::setCurrent(QDir::tempPath());

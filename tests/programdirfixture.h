@@ -7,10 +7,9 @@
 #include <QTemporaryDir>
 
 #include "platform/backend.h"
-#include "platform/messages.h"
 
-// A program directory of the test's own: made current for the program, with the back ends
-// and files that the test puts there, and every message and file dialog answered by the test.
+// A program directory of the test's own, taken by the program as its own, with the back ends
+// and files that the test puts there. It needs nothing but Qt Core.
 class ProgramDirFixture {
 public:
     ProgramDirFixture();
@@ -39,8 +38,6 @@ public:
     // permissions, or for root a link to a write-only kernel attribute. False where neither
     // is possible.
     bool writeUnreadable(const QString &name) const;
-
-    QList<MessageSeam::Shown> messages;
 
 private:
     QTemporaryDir m_dir;

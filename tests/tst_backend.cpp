@@ -303,8 +303,9 @@ private slots:
         QFETCH(int, status);
         ProgramDirFixture dir;
         dir.writeBackend(u"analyze.sh"_s, "exit " + QByteArray::number(status) + '\n');
-        // A terminal whose keyboard is the FIFO "keys"; it notes when its window closes.
-        dir.write(u"term"_s, "#!/bin/sh\n\"$@\" <keys\n: >closed\n");
+        // A terminal whose keyboard is the FIFO "keys" and whose window is the file "shown"; it
+        // notes when its window closes.
+        dir.write(u"term"_s, "#!/bin/sh\n\"$@\" <keys >shown\n: >closed\n");
         QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.file(u"keys"_s)).constData(), 0600), 0);
         BackendRun run;
@@ -319,7 +320,7 @@ private slots:
         if (status == 0) {
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         } else {
-            QTest::qWait(300);
+            QTRY_VERIFY(dir.read(u"shown"_s).contains("Press Enter to close this window."));
             QVERIFY(!QFile::exists(dir.file(u"closed"_s)));
             QCOMPARE(::write(keys, "\n", 1), 1);
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
@@ -367,7 +368,7 @@ private slots:
         QVERIFY(!Processes::isRunning(backend));
         QVERIFY(!Processes::isRunning(child));
         QVERIFY(run.hasEnded());
-        QTest::qWait(200);
+        // Nothing of the run is left that could still write a late table.
         QVERIFY(!QFile::exists(dir.file(u"fe_input.dat"_s)));
 #endif
     }

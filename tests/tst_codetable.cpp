@@ -1,6 +1,9 @@
 #include "analysis/codetable.h"
 
+#include <QBuffer>
 #include <QTest>
+
+#include "analysis/tablereader.h"
 
 #include "tabledata.h"
 
@@ -30,6 +33,14 @@ QByteArray numberedTable(qint64 count)
             recordBytes(code, QByteArray(MediaCodeRecord::labelLength, 'L'), ' ', quint8(i & 0xFF));
     }
     return table;
+}
+
+// The bytes read as the program reads fe_input.dat.
+TableRead read(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return readCodeTable(buffer, QStringLiteral("fe_input.dat"));
 }
 } // namespace
 
@@ -70,12 +81,11 @@ void TestCodeTable::countsWholeRecordsOnly()
     QFETCH(qint64, leftover);
 
     const QByteArray bytes(length, 'x');
-    const CodeTable::Parsed parsed = CodeTable::parse(bytes);
+    const TableRead table = read(bytes);
 
-    QCOMPARE(parsed.recordCount, records);
-    QCOMPARE(parsed.rows.size(), records);
-    QCOMPARE(parsed.leftoverBytes, leftover);
-    QVERIFY(!parsed.tooMany);
+    QVERIFY(!table.failure);
+    QCOMPARE(table.rows.size(), records);
+    QCOMPARE(table.leftoverBytes, leftover);
 }
 
 void TestCodeTable::refusesMoreThanTheLargestTable_data()
@@ -97,17 +107,19 @@ void TestCodeTable::refusesMoreThanTheLargestTable()
     QFETCH(bool, tooMany);
 
     const QByteArray bytes = numberedTable(count) + QByteArray(extraBytes, 'x');
-    const CodeTable::Parsed parsed = CodeTable::parse(bytes);
+    const TableRead table = read(bytes);
 
-    QCOMPARE(parsed.tooMany, tooMany);
-    QCOMPARE(parsed.recordCount, count);
-    QCOMPARE(parsed.leftoverBytes, qint64(extraBytes));
+    QCOMPARE(table.failure.has_value(), tooMany);
     if (tooMany) {
-        QVERIFY(parsed.rows.isEmpty());
+        QCOMPARE(table.failure->what,
+                 QStringLiteral("fe_input.dat holds %1 media codes; at most 32766 are supported.")
+                     .arg(count));
+        QVERIFY(table.rows.isEmpty());
         return;
     }
-    QCOMPARE(parsed.rows.size(), count);
-    const MediaCodeRecord &last = parsed.rows.last().record;
+    QCOMPARE(table.leftoverBytes, qint64(extraBytes));
+    QCOMPARE(table.rows.size(), count);
+    const MediaCodeRecord &last = table.rows.last().record;
     QVERIFY(::bytes(last.code).startsWith(QByteArray::number(count - 1) + '.'));
     QCOMPARE(last.speedMask, quint8((count - 1) & 0xFF));
 }
@@ -138,29 +150,30 @@ void TestCodeTable::keepsEveryFieldByteForByte()
     QCOMPARE(code.size(), MediaCodeRecord::codeLength);
     QCOMPARE(label.size(), MediaCodeRecord::labelLength);
 
-    const CodeTable::Parsed parsed = CodeTable::parse(recordBytes(code, label, kind, mask));
+    const TableRead table = read(recordBytes(code, label, kind, mask));
 
-    QCOMPARE(parsed.rows.size(), 1);
-    const CodeRow &row = parsed.rows.first();
+    QCOMPARE(table.rows.size(), 1);
+    const CodeRow &row = table.rows.first();
     QCOMPARE(bytes(row.record.code), code);
     QCOMPARE(bytes(row.record.label), label);
     QCOMPARE(row.record.kind, kind);
     QCOMPARE(row.record.speedMask, mask);
     // A row starts out unchanged, with the table's mask, upper bits included.
-    QCOMPARE(row.loadedMask, qint16(mask));
-    QCOMPARE(row.speedMask, qint16(mask));
+    QCOMPARE(row.loadedMask(), qint16(mask));
+    QCOMPARE(row.mask, qint16(mask));
+    QVERIFY(!row.isChanged());
 }
 
 void TestCodeTable::keepsTheFileOrder()
 {
     const QByteArray bytes = numberedTable(3) + QByteArrayLiteral("partial");
-    const CodeTable::Parsed parsed = CodeTable::parse(bytes);
+    const TableRead table = read(bytes);
 
-    QCOMPARE(parsed.rows.size(), 3);
-    QCOMPARE(parsed.leftoverBytes, qint64(7));
+    QCOMPARE(table.rows.size(), 3);
+    QCOMPARE(table.leftoverBytes, qint64(7));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(::bytes(parsed.rows[i].record.code).first(2), QByteArray::number(i) + '.');
-        QCOMPARE(parsed.rows[i].speedMask, qint16(i));
+        QCOMPARE(::bytes(table.rows[i].record.code).first(2), QByteArray::number(i) + '.');
+        QCOMPARE(table.rows[i].mask, qint16(i));
     }
 }
 

@@ -30,17 +30,13 @@ using MenuEntries = QStringList;
 
 } // namespace
 
-class EditMarksTest : public QObject {
+class EditMarksTest : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        ui = std::make_unique<WindowDriver>();
-        ui->loadTable(table);
-    }
-    void cleanup() { ui.reset(); }
+protected:
+    void arrange() override { ui->loadTable(table); }
 
+private slots:
     void changedEntries_areBoldAndDescribedAsChanged_data()
     {
         QTest::addColumn<Clicks>("clicks");
@@ -149,10 +145,10 @@ private slots:
         QVERIFY(ui->boxes(&QCheckBox::isEnabled) == u"11111"_s);
         for (int row = 0; row < masks.size(); ++row)
             QCOMPARE(ui->codes()->model()->index(row, 0).data(Qt::FontRole).isValid(),
-                     masks[row] != ui->state().rows[row].loadedMask);
+                     masks[row] != ui->state().rows[row].loadedMask());
         // A restored code is edited as before.
         ui->box(1)->click();
-        QCOMPARE(ui->state().rows[3].speedMask, qint16(3));
+        QCOMPARE(ui->state().rows[3].mask, qint16(3));
     }
 
     void selection_staysThroughClicksThatWouldClearIt_data()
@@ -218,7 +214,6 @@ private:
         return offered;
     }
 
-    std::unique_ptr<WindowDriver> ui;
     QPoint menuAt; // where the last menu opened
 };
 

@@ -58,24 +58,24 @@ void fillUp(const ProgramDirFixture &dir)
 
 } // namespace
 
-class FailuresTest : public QObject {
+class FailuresTest : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init()
+protected:
+    void arrange() override
     {
-        ui = std::make_unique<WindowDriver>();
         mount = std::make_unique<ScratchMount>(QDir(ui->dir.path()).path());
         if (!mount->mounted())
             QSKIP("no scratch file system can be mounted here");
         QVERIFY(QDir::setCurrent(ui->dir.path())); // the mount hides the old directory
     }
-    void cleanup()
+    void tidyUp() override
     {
         QDir::setCurrent(QDir::tempPath());
         mount.reset();
-        ui.reset();
     }
+
+private slots:
 
     void fullDisk_keepsThePreviousConfigAndTheEdits()
     {
@@ -87,9 +87,9 @@ private slots:
         fillUp(ui->dir);
 
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"Could not write config.pl."_s);
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("previous"));
         QCOMPARE(ui->speedMasks().at(0), qint16(21));
         QVERIFY(ui->patch()->isEnabled());
@@ -110,22 +110,21 @@ private slots:
         QVERIFY(mount->makeReadOnly());
 
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not write config.pl."_s);
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"Could not write config.pl."_s);
         QVERIFY(!QFile::exists(ui->dir.file(u"config.pl"_s)));
         QCOMPARE(ui->speedMasks().at(1), qint16(6));
 
         ui->clickLoad(ui->dir.file(u"other.bin"_s));
-        QCOMPARE(ui->dir.messages.size(), 2);
-        QCOMPARE(ui->dir.messages[1].text, u"Could not delete fe_input.dat."_s);
-        QVERIFY(!ui->dir.messages[1].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 2);
+        QCOMPARE(ui->messages[1].text, u"Could not delete fe_input.dat."_s);
+        QVERIFY(!ui->messages[1].reason.isEmpty());
         QCOMPARE(ui->status(), u"Analysis could not be started."_s);
         QVERIFY(!ui->ticker()->isActive());
         QVERIFY(QFile::exists(ui->dir.file(u"fe_input.dat"_s)));
     }
 
 private:
-    std::unique_ptr<WindowDriver> ui;
     std::unique_ptr<ScratchMount> mount;
 };
 

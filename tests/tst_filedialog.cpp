@@ -40,12 +40,12 @@ class FileDialogTest : public QObject {
 private slots:
     void nameFilter_keepsDescriptionAndMatchesAnyCase()
     {
-        QCOMPARE(qtNameFilters(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s),
+        const QString firmwares = u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s;
+        QCOMPARE(dialogNameFilter(firmwares, false),
                  u"Firmwares (*.bin;*.exe) (*.[bB][iI][nN] *.[eE][xX][eE])"_s);
-        QCOMPARE(qtNameFilters(u"A|*.a|B|*.b"_s), u"A (*.[aA]);;B (*.[bB])"_s);
+        QCOMPARE(dialogNameFilter(u"A (*.a)"_s, false), u"A (*.[aA])"_s);
         QCOMPARE(caseInsensitivePattern(u"fw_1?.*"_s), u"[fF][wW]_1?.*"_s);
-        QCOMPARE(qtNameFilters(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s, true),
-                 u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QCOMPARE(dialogNameFilter(firmwares, true), firmwares);
     }
 
     // Windows' own dialog gets plain patterns, and Save never goes to it, for it would add a
@@ -68,7 +68,7 @@ private slots:
         QFETCH(bool, qtWidgetDialog);
         QFETCH(bool, plainPatterns);
         const DialogChoice choice =
-            ::dialogChoice(save ? CommonDialog::Mode::SaveAs : CommonDialog::Mode::Open, windows);
+            ::dialogChoice(save ? FileQuestion::Save : FileQuestion::Open, windows);
         QCOMPARE(choice.qtWidgetDialog, qtWidgetDialog);
         QCOMPARE(choice.plainPatterns, plainPatterns);
     }
@@ -81,12 +81,6 @@ private slots:
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        CommonDialog dialog;
-        dialog.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        dialog.setFlags(CommonDialog::FileMustExist | CommonDialog::HideReadOnly);
-        dialog.setDialogTitle(u"Select File to Patch"_s);
-        dialog.setInitDir(dir.path());
-
         QStringList listed;
         QString shownFilter;
         QString title;
@@ -102,15 +96,15 @@ private slots:
             open->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"Mixed.Bin"_s);
             QMetaObject::invokeMethod(open, "accept");
         });
-        dialog.showOpen(nullptr);
+        const QString chosen = askOpenFile(nullptr, u"Select File to Patch"_s, dir.path(),
+                                           u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
         if (title.isEmpty())
             QSKIP("the system's own dialog opened, whose widgets are not Qt's to drive");
 
         QCOMPARE(title, u"Select File to Patch"_s);
         QCOMPARE(shownFilter, u"Firmwares (*.bin;*.exe)"_s);
         QCOMPARE(listed, (QStringList{u"FW123.BIN"_s, u"Mixed.Bin"_s, u"tool.exe"_s}));
-        QCOMPARE(dialog.fileName(), QDir::toNativeSeparators(dir.filePath(u"Mixed.Bin"_s)));
-        QCOMPARE(dialog.fileTitle(), u"Mixed.Bin"_s);
+        QCOMPARE(chosen, QDir::toNativeSeparators(dir.filePath(u"Mixed.Bin"_s)));
     }
 
     // Qt's dialog splits a typed name at '"'; the whole name must come back, and the question
@@ -160,12 +154,6 @@ private slots:
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        CommonDialog dialog;
-        dialog.setFilter(u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        dialog.setFlags(save ? CommonDialog::OverwritePrompt | CommonDialog::HideReadOnly
-                             : CommonDialog::FileMustExist | CommonDialog::HideReadOnly);
-        dialog.setInitDir(dir.path());
-
         QString shownWarning;
         QString typedText;
         bool stayedOpen = false;
@@ -192,26 +180,24 @@ private slots:
             if (stayedOpen)
                 fileDialog->reject();
         });
-        save ? dialog.showSave(nullptr) : dialog.showOpen(nullptr);
+        const QString filter = u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s;
+        const QString answer = save ? askSaveFile(nullptr, QString(), dir.path(), filter)
+                                    : askOpenFile(nullptr, QString(), dir.path(), filter);
 
         QCOMPARE(typedText, typed);
         QCOMPARE(shownWarning, warning);
         QCOMPARE(stayedOpen, chosen.isEmpty());
-        QCOMPARE(dialog.fileName(),
+        QCOMPARE(answer,
                  chosen.isEmpty() ? QString() : QDir::toNativeSeparators(dir.filePath(chosen)));
     }
 
     void realDialog_cancelled_leavesAnEmptyName()
     {
-        CommonDialog dialog;
-        dialog.setFileName(u"stale"_s);
         QTimer::singleShot(0, this, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        dialog.showSave(nullptr);
-        QVERIFY(dialog.fileName().isEmpty());
-        QVERIFY(dialog.fileTitle().isEmpty());
+        QVERIFY(askSaveFile(nullptr, QString(), QString(), QString()).isEmpty());
     }
 
     void seam_answersInOrder_andRecordsWhatWasAsked()
@@ -219,19 +205,16 @@ private slots:
         FileDialogSeam::enable(true);
         FileDialogSeam::queueAnswer(u"/x/fw.bin"_s);
         FileDialogSeam::queueCancel();
-        CommonDialog dialog;
-        dialog.setFlags(6);
-        dialog.setDialogTitle(u"Select Output File"_s);
-        dialog.showSave(nullptr);
-        QCOMPARE(dialog.fileName(), QDir::toNativeSeparators(u"/x/fw.bin"_s));
-        QCOMPARE(dialog.fileTitle(), u"fw.bin"_s);
-        dialog.showOpen(nullptr);
-        QVERIFY(dialog.fileName().isEmpty());
+        QCOMPARE(askSaveFile(nullptr, u"Select Output File"_s, u"/fw"_s, u"All (*)"_s),
+                 QDir::toNativeSeparators(u"/x/fw.bin"_s));
+        QVERIFY(askOpenFile(nullptr, u"Select File to Patch"_s, QString(), QString()).isEmpty());
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests.size(), 2);
-        QCOMPARE(requests[0].mode, CommonDialog::Mode::SaveAs);
-        QCOMPARE(requests[0].flags, 6);
-        QCOMPARE(requests[1].mode, CommonDialog::Mode::Open);
+        QCOMPARE(requests[0].question, FileQuestion::Save);
+        QCOMPARE(requests[0].title, u"Select Output File"_s);
+        QCOMPARE(requests[0].folder, u"/fw"_s);
+        QCOMPARE(requests[0].filter, u"All (*)"_s);
+        QCOMPARE(requests[1].question, FileQuestion::Open);
         FileDialogSeam::enable(false);
     }
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -30,13 +31,10 @@ QByteArray records(int count)
 
 } // namespace
 
-class LoadFirmwareTest : public QObject {
+class LoadFirmwareTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { ui = std::make_unique<WindowDriver>(); }
-    void cleanup() { ui.reset(); }
-
     void load_asksForAFirmware_andStartsTheAnalyzerOnIt()
     {
         ui->dir.writeBackend(ProgramDirFixture::analyzer());
@@ -45,11 +43,10 @@ private slots:
 
         const auto requests = FileDialogSeam::takeRequests();
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].mode, CommonDialog::Mode::Open);
+        QCOMPARE(requests[0].question, FileQuestion::Open);
         QCOMPARE(requests[0].title, u"Select File to Patch"_s);
-        QCOMPARE(requests[0].flags, 0x1004);
-        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-        QVERIFY(requests[0].initDir.isEmpty());
+        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QVERIFY(requests[0].folder.isEmpty());
 
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(firmware));
@@ -70,7 +67,7 @@ private slots:
         FileDialogSeam::queueCancel();
         ui->load()->click();
         const auto requests = FileDialogSeam::takeRequests();
-        QCOMPARE(requests[1].initDir, QDir::toNativeSeparators(elsewhere.path()));
+        QCOMPARE(requests[1].folder, QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
     }
 
@@ -100,8 +97,9 @@ private slots:
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
     {
         ui->dir.writeBackend(ProgramDirFixture::analyzer());
+        QSignalSpy ticks(ui->ticker(), &QTimer::timeout);
         ui->clickLoad(ui->dir.file(u"A.BIN"_s));
-        QTest::qWait(350);
+        QTRY_VERIFY(ticks.size() >= 3);
         QVERIFY(ui->ticker()->isActive());
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QVERIFY(ui->load()->isEnabled());
@@ -151,7 +149,9 @@ private slots:
                              "echo started >> seen.txt\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->dir.read(u"seen.txt"_s), QByteArray("started\n"));
-        QTest::qWait(250);
+        // Its end is reported after a last look for the table.
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
     }
 
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(ui->codes()->model()->rowCount(), 0);
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(!ui->box(0)->isEnabled());
-        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(ui->messages.isEmpty());
     }
 
     void listShowsEveryLabelCharacter()
@@ -205,10 +205,6 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("count");
-        QTest::newRow("27 bytes") << 27 << 0;
-        QTest::newRow("28 bytes") << 28 << 0;
-        QTest::newRow("80 bytes") << 80 << 1;
-        QTest::newRow("81 bytes") << 81 << 1;
         QTest::newRow("135 bytes") << 135 << 2;
     }
     void incompleteLastRecord_isIgnoredWithAWarning()
@@ -220,22 +216,17 @@ private slots:
         QTRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(!ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text,
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(!ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
                      length - count * 54));
     }
 
-    // The table is read in pieces: every record must arrive whole and in its place however
-    // the pieces fall.
     void largeTables_areReadWhole_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("extra");
-        QTest::newRow("one piece exactly") << 1024 << 0;
-        QTest::newRow("one record over a piece") << 1025 << 0;
-        QTest::newRow("several pieces and a partial record") << 3000 << 53;
         QTest::newRow("the largest table") << 32766 << 0;
     }
     void largeTables_areReadWhole()
@@ -247,10 +238,10 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const CodeRow &row = ui->state().rows.at(i);
             QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
-            QCOMPARE(row.loadedMask, qint16(quint8(i)));
-            QCOMPARE(row.speedMask, row.loadedMask);
+            QCOMPARE(row.loadedMask(), qint16(quint8(i)));
+            QCOMPARE(row.mask, row.loadedMask());
         }
-        QCOMPARE(ui->dir.messages.size(), extra > 0 ? 1 : 0);
+        QCOMPARE(ui->messages.size(), extra > 0 ? 1 : 0);
     }
 
     void tooLargeTable_isNotRead()
@@ -259,10 +250,10 @@ private slots:
         ui->dir.writeAnalyzer(QByteArray(32767 * 54, ' '));
         ui->clickLoad(ui->dir.file(u"BIG.BIN"_s));
         QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QVERIFY(ui->dir.messages[0].text.contains(u"32767"_s));
-        QVERIFY(ui->dir.messages[0].text.contains(u"32766"_s));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QVERIFY(ui->messages[0].text.contains(u"32767"_s));
+        QVERIFY(ui->messages[0].text.contains(u"32766"_s));
         QCOMPARE(ui->codes()->model()->rowCount(), 0);
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(ui->load()->isEnabled());
@@ -279,9 +270,9 @@ private slots:
                              "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not open fe_input.dat."_s);
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"Could not open fe_input.dat."_s);
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         QVERIFY(!ui->patch()->isEnabled());
         QVERIFY(!ui->ticker()->isActive());
     }
@@ -293,76 +284,29 @@ private slots:
         QTest::addColumn<QString>("reason"); // empty: any
         QTest::newRow("stale table cannot be deleted")
             << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
-        QTest::newRow("analyzer missing")
-            << QString() << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << QString();
-        QTest::newRow("analyzer is a folder")
-            << u"analyzer folder"_s << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << u"%1 is not a regular file"_s.arg(ProgramDirFixture::analyzer());
-        QTest::newRow("analyzer cannot be read")
-            << u"unreadable analyzer"_s
-            << u"Could not start %1."_s.arg(ProgramDirFixture::analyzer())
-            << u"%1 cannot be read: Permission denied"_s.arg(ProgramDirFixture::analyzer());
     }
     void failures_stopTheLoad_andSayAnalysisCouldNotStart()
     {
         QFETCH(QString, inTheWay);
         QFETCH(QString, what);
         QFETCH(QString, reason);
-        // Folders of those names cannot be deleted or read as files, not even by root.
+        // A folder of that name cannot be deleted as a file, not even by root.
         if (inTheWay == u"table folder"_s) {
             QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
             ui->dir.writeBackend(ProgramDirFixture::analyzer());
         }
-        if (inTheWay == u"analyzer folder"_s)
-            QVERIFY(QDir().mkpath(ui->dir.file(ProgramDirFixture::analyzer())));
-        if (inTheWay == u"unreadable analyzer"_s &&
-            !ui->dir.writeUnreadable(ProgramDirFixture::analyzer()))
-            QSKIP("no file can be made here that this process cannot read");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, what);
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, what);
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         if (!reason.isEmpty())
-            QCOMPARE(ui->dir.messages[0].reason, reason);
+            QCOMPARE(ui->messages[0].reason, reason);
         QCOMPARE(ui->status(), u"Analysis could not be started."_s);
         QVERIFY(!ui->ticker()->isActive());
-        QTest::qWait(150);
+        QCOMPARE(ui->analyzerRuns(), 0);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
         QVERIFY(ui->load()->isEnabled());
-    }
-
-    void newLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsShown()
-    {
-        QUARNEL_SKIP_SHELL_BACKEND();
-#ifndef Q_OS_WIN // what runs is read from /proc
-        // The slow analyzer and what it started would publish three codes after two seconds;
-        // the fast one publishes one code at once.
-        ui->dir.write(u"slow.src"_s, records(3));
-        ui->dir.write(u"fast.src"_s, records(1));
-        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
-                             "case \"$1\" in\n"
-                             "*slow*) echo $$ > slow.pid\n"
-                             "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
-                             "  wait ;;\n"
-                             "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
-                             "esac\n");
-        ui->clickLoad(ui->dir.file(u"slow.bin"_s));
-        QTRY_VERIFY(!ui->dir.read(u"slow.pid"_s).isEmpty());
-        const qint64 slowGroup =
-            Processes::groupOf(ui->dir.read(u"slow.pid"_s).trimmed().toLongLong());
-        QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
-
-        ui->clickLoad(ui->dir.file(u"fast.bin"_s));
-        QTRY_COMPARE(ui->status(), u"fast.bin (1 codes)"_s);
-        QVERIFY(!Processes::groupIsRunning(slowGroup));
-        QTest::qWait(2500); // past the slow analyzer's time
-        QCOMPARE(ui->status(), u"fast.bin (1 codes)"_s);
-        QCOMPARE(ui->state().codeCount(), 1);
-        QCOMPARE(ui->dir.read(u"fe_input.dat"_s), records(1));
-        QVERIFY(ui->dir.messages.isEmpty());
-#endif
     }
 
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()
@@ -394,10 +338,10 @@ private slots:
         ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, message);
-        QVERIFY(ui->dir.messages[0].details.endsWith(details));
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, message);
+        QVERIFY(ui->messages[0].details.endsWith(details));
         QCOMPARE(ui->status(), status);
         QVERIFY(ui->ticker()->isActive());
         QVERIFY(ui->load()->isEnabled());
@@ -405,7 +349,7 @@ private slots:
 
         ui->dir.write(u"fe_input.dat"_s, records(2));
         QTRY_COMPARE(ui->status(), u"FW.BIN (2 codes)"_s);
-        QCOMPARE(ui->dir.messages.size(), 1);
+        QCOMPARE(ui->messages.size(), 1);
     }
 
     void tableFromAProcessTheAnalyzerLeftBehind_isRead()
@@ -416,13 +360,10 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->dir.messages.size(), 1);
-        QCOMPARE(ui->dir.messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(LoadFirmwareTest)

@@ -38,13 +38,10 @@ QList<int> darkRows(const QImage &image, int x, int inside)
 
 } // namespace
 
-class LooksTest : public QObject {
+class LooksTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { ui = std::make_unique<WindowDriver>(); }
-    void cleanup() { ui.reset(); }
-
     void speedBoxes_drawTheirIndicatorWhole_data()
     {
         QTest::addColumn<int>("row"); // -1: nothing selected, the boxes disabled
@@ -220,9 +217,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
         QTRY_COMPARE(QApplication::windowIcon().availableSizes(), programIcon().availableSizes());
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(LooksTest)

@@ -112,11 +112,10 @@ void MainWindowTest::startUp_setsStatusFilterAndGuard()
     WindowDriver ui(WindowDriver::NotStarted);
     QVERIFY(ui.window.StartUp());
     QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
-    QCOMPARE(ui.window.fileDialog().filter(), u"Firmwares (*.bin;*.exe)|*.bin;*.exe"_s);
-    QVERIFY(!ui.state().editReady);
+    QVERIFY(!ui.window.isEditReady());
     QVERIFY(ui.state().rows.isEmpty());
     QVERIFY(ui.state().firmwarePath.isEmpty());
-    QVERIFY(ui.dir.messages.isEmpty());
+    QVERIFY(ui.messages.isEmpty());
 }
 
 void MainWindowTest::startUp_fromAnotherDirectory_makesProgramDirCurrent()
@@ -136,7 +135,7 @@ void MainWindowTest::startUp_unreachableProgramDir_reportsAndFails()
     gone.remove();
     setProgramDirForTesting(path);
     QVERIFY(!ui.window.StartUp());
-    const QList<MessageSeam::Shown> &messages = ui.dir.messages;
+    const QList<MessageSeam::Shown> &messages = ui.messages;
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().isError);
     QVERIFY(messages.first().text.contains(QDir::toNativeSeparators(path)));
@@ -149,9 +148,14 @@ void MainWindowTest::disabledControls_ignoreClicksAndAccessKeys()
     QTest::mouseClick(ui.box(0), Qt::LeftButton);
     QTest::mouseClick(ui.patch(), Qt::LeftButton);
     QTest::keyClick(&ui.window, Qt::Key_P, Qt::AltModifier);
-    QTest::qWait(200); // access keys click after a short animation
+    // Access keys click after a short animation: Load's, pressed next, asks only after the
+    // moment that Patch's would have asked.
+    FileDialogSeam::queueCancel();
+    QTest::keyClick(&ui.window, Qt::Key_L, Qt::AltModifier);
+    QList<FileDialogSeam::Request> requests;
+    QTRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
+    QCOMPARE(requests.first().question, FileQuestion::Open); // Patch would have asked first
     QVERIFY(!ui.box(0)->isChecked());
-    QVERIFY(FileDialogSeam::takeRequests().isEmpty()); // Patch would have asked for a file
     QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
 }
 

@@ -46,13 +46,10 @@ bool dragOnto(QWidget *target, const QMimeData *data)
 
 } // namespace
 
-class OpenFirmwareTest : public QObject {
+class OpenFirmwareTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { ui = std::make_unique<WindowDriver>(); }
-    void cleanup() { ui.reset(); }
-
     void commandLineFirmware_loadsAsIfChosen()
     {
         QTemporaryDir elsewhere;
@@ -65,11 +62,11 @@ private slots:
         QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()),
                  QList<QStringList>{{QDir::toNativeSeparators(firmware)}});
-        QCOMPARE(ui->window.fileDialog().initDir(), QDir::toNativeSeparators(elsewhere.path()));
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->patch()->isEnabled());
-        QVERIFY(ui->dir.messages.isEmpty());
+        QVERIFY(ui->messages.isEmpty());
         QVERIFY(FileDialogSeam::takeRequests().isEmpty());
+        QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(elsewhere.path()));
     }
 
     void unreadableFirmware_isReported_andTheWindowStaysIdle_data()
@@ -89,15 +86,14 @@ private slots:
         const QString path = QDir::toNativeSeparators(ui->dir.file(name));
         ui->window.openFirmware(path);
 
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].isError);
-        QCOMPARE(ui->dir.messages[0].text, u"Could not open %1."_s.arg(path));
-        QVERIFY(!ui->dir.messages[0].reason.isEmpty());
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, u"Could not open %1."_s.arg(path));
+        QVERIFY(!ui->messages[0].reason.isEmpty());
         QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);
         QVERIFY(ui->state().firmwarePath.isEmpty());
-        QVERIFY(ui->window.fileDialog().initDir().isEmpty());
         QVERIFY(!ui->ticker()->isActive());
-        QTest::qWait(150);
+        QCOMPARE(ui->analyzerRuns(), 0);
         QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
@@ -154,31 +150,28 @@ private slots:
         ui->loadTable(twoCodes, u"OLD.BIN"_s);
         ui->clickEntry(0);
         ui->box(2)->click(); // an edit of the old table
-        const QString initDir = ui->window.fileDialog().initDir();
-
-        QTemporaryDir gone;
-        const QString goneDir = gone.path();
-        gone.remove();
-        setProgramDirForTesting(goneDir);
+        // The program folder goes away under the running program.
+        const QString folder = QDir(ui->dir.path()).absolutePath();
+        // Windows renames no folder that is current.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        QVERIFY(QDir().rename(folder, folder + u".away"_s));
         QTemporaryDir elsewhere;
         ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));
-        QCOMPARE(ui->dir.messages.size(), 1);
-        QVERIFY(ui->dir.messages[0].text.contains(QDir::toNativeSeparators(goneDir)));
+        QVERIFY(QDir().rename(folder + u".away"_s, folder));
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].text, u"Could not make the program directory %1 current."_s.arg(
+                                           ui->dir.path().chopped(1)));
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
         QCOMPARE(ui->state().firmwareName, u"OLD.BIN"_s);
-        QCOMPARE(ui->window.fileDialog().initDir(), initDir);
+        QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // Back in the folder, Patch still pairs the old table's edit with its own firmware.
-        setProgramDirForTesting(ui->dir.path());
         ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first().first(),
                  QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(OpenFirmwareTest)

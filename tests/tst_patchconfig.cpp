@@ -40,11 +40,18 @@ MediaCodeRecord makeRecord(const QByteArray &code, const QByteArray &label)
     return record;
 }
 
+// A row loaded with the record and the loaded mask, then edited to the current one.
+CodeRow makeRow(MediaCodeRecord record, qint16 loaded, qint16 current)
+{
+    record.speedMask = quint8(loaded);
+    return {record, current};
+}
+
 AppState makeState(std::initializer_list<Code> codes)
 {
     AppState state;
     for (const Code &c : codes)
-        state.rows.append({makeRecord(c.code, labelFor(c.family)), c.loaded, c.current});
+        state.rows.append(makeRow(makeRecord(c.code, labelFor(c.family)), c.loaded, c.current));
     return state;
 }
 
@@ -130,7 +137,7 @@ private slots:
     void returningFamilies_shareTheirFirstList();
     void otherFamilyTexts_shareOneDashRwList();
     void emptyFamilyFirst_writesEntriesInsideDashRwList();
-    void kindAndRecordMask_areNotConsulted();
+    void kind_isNotConsulted();
     void changedAndSetBack_writesNoEntryButItsList();
 
     void familyText_stripsOnlySpacesOfLastFourBytes_data();
@@ -216,23 +223,20 @@ void TestPatchConfig::emptyFamilyFirst_writesEntriesInsideDashRwList()
                                                  "@PLUS_PATCHES = (", "[ BBB02, 3 ],", ");"}));
 }
 
-void TestPatchConfig::kindAndRecordMask_areNotConsulted()
+void TestPatchConfig::kind_isNotConsulted()
 {
     AppState state = workedExample();
     const QByteArray expected = patchConfigText(state);
-    for (CodeRow &row : state.rows) {
-        MediaCodeRecord &record = row.record;
-        record.kind = record.kind == '+' ? '-' : '+';
-        record.speedMask = quint8(~record.speedMask);
-    }
+    for (CodeRow &row : state.rows)
+        row.record.kind = row.record.kind == '+' ? '-' : '+';
     QCOMPARE(patchConfigText(state), expected);
 }
 
 void TestPatchConfig::changedAndSetBack_writesNoEntryButItsList()
 {
     AppState state = makeState({{"AAA01", "+R/W", 1, 1}, {"BBB02", "-R", 5, 5}});
-    state.rows[1].speedMask = 13;
-    state.rows[1].speedMask = 5;
+    state.rows[1].mask = 13;
+    state.rows[1].mask = 5;
     QCOMPARE(patchConfigText(state),
              configWith({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");"}));
 }
@@ -348,7 +352,7 @@ void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt()
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, entry);
     AppState state;
-    state.rows = {{makeRecord(code, labelFor("+R/W")), 1, 9}};
+    state.rows = {makeRow(makeRecord(code, labelFor("+R/W")), 1, 9)};
     QCOMPARE(patchConfigText(state), configWith({"@PLUS_PATCHES = (", entry, ");"}));
 }
 
@@ -482,8 +486,9 @@ AppState hostileState(const QList<QByteArray> &codes)
     AppState state;
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QByteArray &family = families[i % 3];
-        state.rows.append({makeRecord(codes.at(i), labelFor(family)), 1, qint16(2 + i % 200)});
-        state.rows.append({makeRecord("AAA01", labelFor(family)), 1, 3});
+        state.rows.append(
+            makeRow(makeRecord(codes.at(i), labelFor(family)), 1, qint16(2 + i % 200)));
+        state.rows.append(makeRow(makeRecord("AAA01", labelFor(family)), 1, 3));
     }
     return state;
 }

@@ -18,17 +18,13 @@ const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
 
 } // namespace
 
-class SpeedEditorTest : public QObject {
+class SpeedEditorTest : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        ui = std::make_unique<WindowDriver>();
-        ui->loadTable(table);
-    }
-    void cleanup() { ui.reset(); }
+protected:
+    void arrange() override { ui->loadTable(table); }
 
+private slots:
     void selection_showsTheMask_data()
     {
         QTest::addColumn<int>("row");
@@ -50,7 +46,7 @@ private slots:
         QCOMPARE(ui->boxes(&QCheckBox::isEnabled), enabled);
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), checked);
         QCOMPARE(ui->box(1)->text(), secondCaption);
-        QVERIFY(ui->state().editReady);
+        QVERIFY(ui->window.isEditReady());
     }
 
     void ordinaryAfterPlus_offers1xAgain()
@@ -133,9 +129,6 @@ private slots:
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 1);
         QCOMPARE(ui->box(1)->text(), u" 2.4x"_s);
     }
-
-private:
-    std::unique_ptr<WindowDriver> ui;
 };
 
 QTEST_MAIN(SpeedEditorTest)

@@ -1,5 +1,6 @@
 #include "windowdriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -7,10 +8,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "analysis/firmwareanalysis.h"
+#include "patch/patcher.h"
+#include "platform/backendrun.h"
+
 using namespace Qt::StringLiterals;
 
 WindowDriver::WindowDriver(Start start)
 {
+    MessageSeam::capture(&messages);
+    FileDialogSeam::enable(true);
     if (start == NotStarted)
         return;
     QVERIFY(window.StartUp());
@@ -18,11 +25,17 @@ WindowDriver::WindowDriver(Start start)
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
+WindowDriver::~WindowDriver()
+{
+    FileDialogSeam::enable(false);
+    MessageSeam::capture(nullptr);
+}
+
 QList<qint16> WindowDriver::speedMasks() const
 {
     QList<qint16> masks;
     for (const CodeRow &row : state().rows)
-        masks.append(row.speedMask);
+        masks.append(row.mask);
     return masks;
 }
 
@@ -30,7 +43,7 @@ QList<qint16> WindowDriver::loadedMasks() const
 {
     QList<qint16> masks;
     for (const CodeRow &row : state().rows)
-        masks.append(row.loadedMask);
+        masks.append(row.loadedMask());
     return masks;
 }
 
@@ -72,6 +85,16 @@ QTimer *WindowDriver::ticker() const
     return window.findChild<QTimer *>(u"ticker"_s);
 }
 
+int WindowDriver::analyzerRuns() const
+{
+    return int(window.findChild<FirmwareAnalysis *>()->findChildren<BackendRun *>().size());
+}
+
+int WindowDriver::patcherRuns() const
+{
+    return int(window.findChild<Patcher *>()->findChildren<BackendRun *>().size());
+}
+
 void WindowDriver::clickEntry(int row)
 {
     const QModelIndex index = codes()->model()->index(row, 0);
@@ -100,13 +123,33 @@ void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareNam
     QTRY_COMPARE(status(), expected);
 }
 
-FileDialogSeam::Request WindowDriver::expectDialog(CommonDialog::Mode mode, const QString &title)
+QString WindowDriver::loadDialogFolder()
+{
+    FileDialogSeam::takeRequests();
+    clickLoad(QString());
+    return expectDialog(FileQuestion::Open, u"Select File to Patch"_s).folder;
+}
+
+FileDialogSeam::Request WindowDriver::expectDialog(FileQuestion question, const QString &title)
 {
     const QList<FileDialogSeam::Request> requests = FileDialogSeam::takeRequests();
     [&] {
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().mode, mode);
+        QCOMPARE(requests.first().question, question);
         QCOMPARE(requests.first().title, title);
     }();
     return requests.value(0);
+}
+
+void WindowTest::init()
+{
+    ui = std::make_unique<WindowDriver>();
+    arrange();
+}
+
+void WindowTest::cleanup()
+{
+    tidyUp();
+    ui.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }

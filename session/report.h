@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "platform/failure.h"
+
+// What the user is told of one step or one back-end run, in the order the window shows it:
+// the status line's new text, a message about a failure, the status line's text once that
+// message has been acknowledged, and a warning about something the program worked around.
+// Whatever is not set stays as it is.
+struct Report {
+    std::optional<QString> status;
+    std::optional<Failure> failure;
+    std::optional<QString> statusAfterMessage;
+    std::optional<QString> warning;
+};

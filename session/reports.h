@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "analysis/tablereader.h"
+#include "platform/backendrun.h"
+#include "session/report.h"
+
+// Every text the user reads about the back ends and their files: the analyzer, its table and
+// the patcher.
+class Reports {
+    Q_DECLARE_TR_FUNCTIONS(Reports)
+
+public:
+    static Report readyToLoad();
+    static Report waitingForAnalysis(const std::optional<Failure> &notStarted);
+    static Report analyzerNotStarted(const Failure &failure);
+    // The analyzer ended and no table is there. A status of 0 leaves the status line as it is,
+    // since a process that the analyzer started may still write the table.
+    static Report analyzerEnded(const RunEnd &end);
+    // The table of the named firmware, read from the file called tableName.
+    static Report tableRead(const TableRead &table, const QString &firmwareName,
+                            const QString &tableName);
+    static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
+    static Report failed(const Failure &failure);
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "model/appstate.h"
+#include "session/report.h"
+
+class FirmwareAnalysis;
+class Patcher;
+struct RunEnd;
+
+// The program's work without its window: the state, the analysis, the patcher and the program
+// folder, and the order of the steps of each operation. Every outcome comes back as a Report,
+// from the operation itself or, for a back end that ends later, through reported().
+class Session : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Session)
+
+public:
+    explicit Session(QObject *parent = nullptr);
+
+    // Takes the program folder, once, and makes it current, as the back ends run there. A
+    // failure means the program cannot run.
+    Report startUp();
+    // The program folder as start-up found it: absolute, native, ending in a separator.
+    QString programDir() const { return m_programDir; }
+    const AppState &state() const { return m_state; }
+
+    // Load of a firmware chosen in the Open dialog (empty: the dialog was cancelled): back to
+    // the program folder, which a system dialog may have left; then the choice stored, the
+    // table dropped, an earlier analysis ended and the analyzer started on the firmware.
+    Report load(const QString &path);
+    // Load of a firmware named elsewhere (the command line, a drop), which must be readable.
+    Report loadNamed(const QString &path);
+    // Reads the analyzer's table once tableAppeared() has told that it is there.
+    Report readTable();
+
+    // The edits of row's mask; each tells masksChanged().
+    void setMask(int row, qint16 mask);
+    void restoreMask(int row);
+    void restoreAllMasks();
+
+    // Patch to a path chosen in the Save dialog (empty: cancelled): back to the program
+    // folder, the program's own files refused, config.pl written and the patcher started.
+    Report patch(const QString &outputPath);
+    // Writes config.pl with every changed mask into the program folder.
+    Report writePatchConfig();
+
+signals:
+    void rowsAboutToBeReplaced();
+    void rowsReplaced();
+    // The masks of rows first to last (inclusive) may have changed.
+    void masksChanged(int first, int last);
+    // The analyzer's table is in the program folder; readTable() reads it.
+    void tableAppeared();
+    // A back end's later outcome: an analyzer that ended without a table, a terminal that
+    // failed, a patcher run that ended.
+    void reported(const Report &report);
+
+private:
+    void replaceRows(QList<CodeRow> rows);
+    void analyzerEnded(const RunEnd &end);
+    void patcherEnded(const QString &outputPath, const RunEnd &end);
+
+    AppState m_state;
+    QString m_programDir;
+    FirmwareAnalysis *analysis = nullptr;
+    Patcher *patcher = nullptr;
+};

@@ -1,0 +1,499 @@
+// The session without a window: the order of the steps of Load, the table, the edits and
+// Patch, which one of several Loads wins, and the one report shape of every outcome.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+#include "platform/programdir.h"
+#ifndef Q_OS_WIN
+#include "platform/unix/processes.h"
+#endif
+#include "programdirfixture.h"
+#include "session/session.h"
+#include "tabledata.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray records(int count)
+{
+    QByteArray table;
+    for (int i = 0; i < count; ++i)
+        table += tableRecord("CODE" + QByteArray::number(i), "Label " + QByteArray::number(i),
+                             i % 2 ? '+' : '-', quint8(i + 1));
+    return table;
+}
+
+// Lines that end a back end with the status, for the back ends of this system.
+QByteArray exitWith(int status)
+{
+    return ProgramDirFixture::analyzer().endsWith(u".bat"_s)
+               ? "exit /b " + QByteArray::number(status) + "\r\n"
+               : "exit " + QByteArray::number(status) + '\n';
+}
+
+} // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+
+    // A started session in a program folder of the test's own, with every later report it
+    // gave and every replacement of its rows counted.
+    struct Started {
+        Started()
+        {
+            QObject::connect(&session, &Session::reported, &session,
+                             [this](const Report &report) { later.append(report); });
+            QObject::connect(&session, &Session::tableAppeared, &session, [this] { ++tables; });
+            QObject::connect(&session, &Session::rowsReplaced, &session,
+                             [this] { ++replacements; });
+            startReport = session.startUp();
+        }
+        // Loads a firmware made in the program folder, with an analyzer that publishes the
+        // table, and reads the table once it is there.
+        Report loadTable(const QByteArray &table, const QString &name = u"FW.BIN"_s)
+        {
+            dir.writeAnalyzer(table);
+            dir.write(name, "firmware");
+            const int before = tables;
+            const Report loading = session.load(QDir::toNativeSeparators(dir.file(name)));
+            [&] {
+                QCOMPARE(loading.status, u"Waiting for media code analysis..."_s);
+                QTRY_COMPARE(tables, before + 1);
+            }();
+            return session.readTable();
+        }
+
+        ProgramDirFixture dir;
+        Session session;
+        Report startReport;
+        QList<Report> later;
+        int tables = 0;
+        int replacements = 0;
+    };
+
+private slots:
+    void init() { s = std::make_unique<Started>(); }
+    void cleanup() { s.reset(); }
+
+    void startUp_takesTheProgramFolder_andMakesItCurrent()
+    {
+        s.reset();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        s = std::make_unique<Started>();
+        QCOMPARE(s->startReport.status, u"Click 'Load' to select a firmware."_s);
+        QVERIFY(!s->startReport.failure);
+        QCOMPARE(s->session.programDir(), s->dir.path());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(s->dir.path()).canonicalPath());
+    }
+
+    void startUp_withoutAUsableFolder_fails()
+    {
+        s.reset();
+        QTemporaryDir gone;
+        const QString path = gone.path();
+        gone.remove();
+        ProgramDirFixture dir;
+        setProgramDirForTesting(path);
+        Session session;
+        const Report report = session.startUp();
+        QVERIFY(report.failure);
+        QVERIFY(report.failure->what.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(!report.status);
+    }
+
+    void load_storesTheChoice_dropsTheTable_andStartsTheAnalyzerOnIt()
+    {
+        s->loadTable(records(2));
+        s->session.setMask(0, 31);
+        s->dir.writeBackend(ProgramDirFixture::analyzer()); // never writes a table
+        s->dir.write(u"fe_input.dat"_s, records(4));        // a stale table of an earlier run
+        const QString firmware = QDir::toNativeSeparators(s->dir.file(u"my fw $(x).bin"_s));
+        const int replacements = s->replacements;
+
+        const Report report = s->session.load(firmware);
+        QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
+        QVERIFY(!report.failure && !report.statusAfterMessage && !report.warning);
+        QCOMPARE(s->session.state().firmwarePath, firmware);
+        QCOMPARE(s->session.state().firmwareName, u"my fw $(x).bin"_s);
+        QCOMPARE(s->replacements, replacements + 1);
+        QVERIFY(s->session.state().rows.isEmpty()); // no edit of the old table reaches it
+        QVERIFY(!QFile::exists(s->dir.file(u"fe_input.dat"_s)));
+        QTRY_COMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{firmware});
+    }
+
+    // A cancelled dialog, and one that left another current folder behind: back to the
+    // program folder, and nothing else changes.
+    void cancelledLoad_returnsToTheProgramFolder_only()
+    {
+        s->loadTable(records(2), u"OLD.BIN"_s);
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        const Report report = s->session.load(QString());
+        QVERIFY(!report.status && !report.failure);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(s->dir.path()).canonicalPath());
+        QCOMPARE(s->session.state().firmwareName, u"OLD.BIN"_s);
+        QCOMPARE(s->session.state().codeCount(), 2);
+    }
+
+    void programFolderGone_refusesTheLoad_andKeepsTheEarlierChoice()
+    {
+        s->loadTable(records(2), u"OLD.BIN"_s);
+        const QString folder = QDir(s->dir.path()).absolutePath();
+        // Windows renames no folder that is current.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        QVERIFY(QDir().rename(folder, folder + u".away"_s));
+        const Report report = s->session.load(s->dir.file(u"NEW.BIN"_s));
+        QVERIFY(QDir().rename(folder + u".away"_s, folder));
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not make the program directory %1 current."_s.arg(
+                                           s->dir.path().chopped(1)));
+        QVERIFY(!report.status);
+        QCOMPARE(s->session.state().firmwareName, u"OLD.BIN"_s);
+        QCOMPARE(s->session.state().codeCount(), 2);
+    }
+
+    void analyzerThatCannotStart_isReportedAfterTheWait_data()
+    {
+        QTest::addColumn<QString>("inTheWay"); // what lies in the program folder
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // empty: any
+        const QString analyzer = ProgramDirFixture::analyzer();
+        QTest::newRow("stale table cannot be deleted")
+            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
+        QTest::newRow("analyzer missing")
+            << QString() << u"Could not start %1."_s.arg(analyzer) << QString();
+        QTest::newRow("analyzer is a folder")
+            << u"analyzer folder"_s << u"Could not start %1."_s.arg(analyzer)
+            << u"%1 is not a regular file"_s.arg(analyzer);
+        QTest::newRow("analyzer cannot be read")
+            << u"unreadable analyzer"_s << u"Could not start %1."_s.arg(analyzer)
+            << u"%1 cannot be read: Permission denied"_s.arg(analyzer);
+    }
+    void analyzerThatCannotStart_isReportedAfterTheWait()
+    {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        // Folders of those names cannot be deleted or read as files, not even by root.
+        if (inTheWay == u"table folder"_s) {
+            QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
+            s->dir.writeBackend(ProgramDirFixture::analyzer());
+        }
+        if (inTheWay == u"analyzer folder"_s)
+            QVERIFY(QDir().mkpath(s->dir.file(ProgramDirFixture::analyzer())));
+        if (inTheWay == u"unreadable analyzer"_s &&
+            !s->dir.writeUnreadable(ProgramDirFixture::analyzer()))
+            QSKIP("no file can be made here that this process cannot read");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
+        QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, what);
+        QVERIFY(!report.failure->reason.isEmpty());
+        if (!reason.isEmpty())
+            QCOMPARE(report.failure->reason, reason);
+        QCOMPARE(report.statusAfterMessage, u"Analysis could not be started."_s);
+        QCOMPARE(s->session.state().firmwareName, u"FW.BIN"_s);
+        QVERIFY(s->session.state().rows.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    void namedFirmware_mustBeReadable()
+    {
+        s->dir.writeBackend(ProgramDirFixture::analyzer());
+        const QString path = QDir::toNativeSeparators(s->dir.file(u"NOPE.BIN"_s));
+        const Report report = s->session.loadNamed(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
+        QVERIFY(s->session.state().firmwarePath.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // Tables of five, three and no codes: each replaces the rows whole, each row starts
+    // unchanged with its own mask.
+    void tables_replaceTheRowsWhole_andAreCounted()
+    {
+        for (const int count : {5, 3, 0}) {
+            const Report report = s->loadTable(records(count));
+            QCOMPARE(report.status, u"FW.BIN (%1 codes)"_s.arg(count));
+            QVERIFY(!report.failure && !report.warning);
+            QCOMPARE(s->session.state().codeCount(), count);
+            for (int i = 0; i < count; ++i) {
+                const CodeRow &row = s->session.state().rows.at(i);
+                QCOMPARE(bytes(row.record.code).trimmed(), "CODE" + QByteArray::number(i));
+                QCOMPARE(row.mask, qint16(i + 1));
+                QVERIFY(!row.isChanged());
+            }
+        }
+    }
+
+    void tableEndingInAPartialRecord_isReadWithAWarning()
+    {
+        const Report report = s->loadTable(records(2) + "partial", u"100%2.bin"_s);
+        QCOMPARE(report.status, u"100%2.bin (2 codes)"_s);
+        QCOMPARE(report.warning,
+                 u"fe_input.dat ends in an incomplete record of 7 bytes; it was ignored."_s);
+    }
+
+    void incompleteLastRecord_isIgnoredWithAWarning_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("count");
+        QTest::newRow("27 bytes") << 27 << 0;
+        QTest::newRow("28 bytes") << 28 << 0;
+        QTest::newRow("80 bytes") << 80 << 1;
+        QTest::newRow("81 bytes") << 81 << 1;
+        QTest::newRow("135 bytes") << 135 << 2;
+    }
+    void incompleteLastRecord_isIgnoredWithAWarning()
+    {
+        QFETCH(int, length);
+        QFETCH(int, count);
+        const Report report = s->loadTable(records(3).left(length));
+        QCOMPARE(report.status, u"FW.BIN (%1 codes)"_s.arg(count));
+        QCOMPARE(s->session.state().codeCount(), count);
+        QCOMPARE(report.warning,
+                 u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
+                     length - count * 54));
+    }
+
+    // The table is read in pieces: every record must arrive whole and in its place however
+    // the pieces fall.
+    void largeTables_areReadWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("one piece exactly") << 1024 << 0;
+        QTest::newRow("one record over a piece") << 1025 << 0;
+        QTest::newRow("several pieces and a partial record") << 3000 << 53;
+        QTest::newRow("the largest table") << 32766 << 0;
+    }
+    void largeTables_areReadWhole()
+    {
+        QFETCH(int, count);
+        QFETCH(int, extra);
+        const Report report = s->loadTable(records(count) + QByteArray(extra, 'x'));
+        QCOMPARE(report.warning.has_value(), extra > 0);
+        QCOMPARE(s->session.state().codeCount(), count);
+        for (int i = 0; i < count; ++i) {
+            const CodeRow &row = s->session.state().rows.at(i);
+            QCOMPARE(bytes(row.record.code), ("CODE" + QByteArray::number(i)).leftJustified(32));
+            QCOMPARE(row.loadedMask(), qint16(quint8(i + 1)));
+            QCOMPARE(row.mask, row.loadedMask());
+        }
+    }
+
+    void tableAboveTheLargest_isRefused()
+    {
+        const Report report = s->loadTable(records(2).repeated(32768 / 2));
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"fe_input.dat holds 32768 media codes; at most 32766 are supported."_s);
+        QCOMPARE(report.statusAfterMessage, u"Media code table could not be read."_s);
+        QVERIFY(!report.status);
+        QVERIFY(s->session.state().rows.isEmpty());
+    }
+
+    // A Load supersedes the one before: its analyzer run ends and only the new table counts.
+    void laterLoad_supersedesTheWaitingOne()
+    {
+        s->dir.writeBackend(ProgramDirFixture::analyzer()); // never writes a table
+        s->dir.write(u"FIRST.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FIRST.BIN"_s));
+        const Report report = s->loadTable(records(1), u"SECOND.BIN"_s);
+        QCOMPARE(report.status, u"SECOND.BIN (1 codes)"_s);
+        QCOMPARE(s->tables, 1);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).last(),
+                 QStringList{s->session.state().firmwarePath});
+    }
+
+    // The earlier run is ended with all it started before the new one begins, so no table of
+    // the earlier firmware can appear afterwards.
+    void laterLoad_endsTheSlowAnalysis_andOnlyItsOwnTableIsRead()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+#ifndef Q_OS_WIN // what runs is read from /proc
+        // The slow analyzer and what it started would publish three codes after two seconds;
+        // the fast one publishes one code at once.
+        s->dir.write(u"slow.src"_s, records(3));
+        s->dir.write(u"fast.src"_s, records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "case \"$1\" in\n"
+                            "*slow*) echo $$ > slow.pid\n"
+                            "  (sleep 2; cp slow.src t.slow && mv t.slow fe_input.dat) &\n"
+                            "  wait ;;\n"
+                            "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
+                            "esac\n");
+        s->session.load(s->dir.file(u"slow.bin"_s));
+        QTRY_VERIFY(!s->dir.read(u"slow.pid"_s).isEmpty());
+        const qint64 slowGroup =
+            Processes::groupOf(s->dir.read(u"slow.pid"_s).trimmed().toLongLong());
+        QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
+
+        s->session.load(s->dir.file(u"fast.bin"_s));
+        // Ended before the new analyzer started: nothing of it is left to publish later.
+        QVERIFY(!Processes::groupIsRunning(slowGroup));
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"fast.bin (1 codes)"_s);
+        QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
+        QVERIFY(s->later.isEmpty());
+#endif
+    }
+
+    void analyzerEnd_withoutATable_isReported_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("statusText"); // empty: the status line stays
+        QTest::newRow("exit status 3")
+            << 3 << u"The analyzer ended with exit status 3 and wrote no fe_input.dat."_s
+            << u"Analysis failed."_s;
+        // A process that the analyzer started may still write the table.
+        QTest::newRow("exit status 0")
+            << 0 << u"The analyzer ended without writing fe_input.dat."_s << QString();
+    }
+    void analyzerEnd_withoutATable_isReported()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, what);
+        QFETCH(QString, statusText);
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), exitWith(status));
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(s->later.size(), 1);
+        const Report &report = s->later.first();
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, what);
+        QCOMPARE(report.status.value_or(QString()), statusText);
+    }
+
+    void edits_changeOnlyTheCurrentMask_andRestore()
+    {
+        s->loadTable(records(3));
+        QList<std::pair<int, int>> changed;
+        connect(&s->session, &Session::masksChanged, this, [&changed](int first, int last) {
+            changed.append({first, last});
+        });
+        s->session.setMask(1, 31);
+        s->session.setMask(2, 5);
+        QCOMPARE(s->session.state().rows.at(1).mask, qint16(31));
+        QCOMPARE(s->session.state().rows.at(1).loadedMask(), qint16(2));
+        QVERIFY(s->session.state().rows.at(1).isChanged());
+        s->session.restoreMask(1);
+        QVERIFY(!s->session.state().rows.at(1).isChanged());
+        QVERIFY(s->session.state().rows.at(2).isChanged());
+        s->session.restoreAllMasks();
+        QVERIFY(!s->session.state().rows.at(2).isChanged());
+        QCOMPARE(changed, (QList<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 1}, {0, 2}}));
+    }
+
+    // config.pl goes into the program folder, whichever folder is current.
+    void patch_writesTheConfig_thenStartsThePatcher_andReportsItsEnd()
+    {
+        s->loadTable(records(2));
+        s->session.setMask(0, 4);
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            ProgramDirFixture::patcher().endsWith(u".bat"_s)
+                                ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
+                                : QByteArray("cp config.pl \"$2\"\n"));
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString output = QDir::toNativeSeparators(elsewhere.filePath(u"out.bin"_s));
+        const Report report = s->session.patch(output);
+        QVERIFY(!report.failure && !report.status);
+        QVERIFY(s->dir.read(u"config.pl"_s).contains("[ CODE0, 4 ],\r\n"));
+        QVERIFY(!QFile::exists(elsewhere.filePath(u"config.pl"_s)));
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status, u"Patched firmware written to out.bin."_s);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::patcher()),
+                 (QList<QStringList>{{s->session.state().firmwarePath, output}}));
+        QCOMPARE(QFile(output).size(), QFile(s->dir.file(u"config.pl"_s)).size());
+    }
+
+    void patcherEnd_isReported_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("no output")
+            << 0 << u"The patcher ended, but out.bin is missing."_s << QString();
+        QTest::newRow("exit status 2")
+            << 2 << QString() << u"The patcher ended with exit status 2."_s;
+    }
+    void patcherEnd_isReported()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, statusText);
+        QFETCH(QString, what);
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        s->dir.writeBackend(ProgramDirFixture::patcher(), exitWith(status));
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        QTRY_COMPARE(s->later.size(), 1);
+        const Report &report = s->later.first();
+        QCOMPARE(report.status.value_or(QString()), statusText);
+        QCOMPARE(report.failure ? report.failure->what : QString(), what);
+        QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
+    }
+
+    // A config.pl that cannot be written ends the Patch before the patcher starts.
+    void unwritableConfig_startsNoPatcher()
+    {
+        s->loadTable(records(1));
+        s->dir.writeBackend(ProgramDirFixture::patcher());
+        QVERIFY(QDir().mkpath(s->dir.file(u"config.pl/keep"_s)));
+        const Report report = s->session.patch(s->dir.file(u"out.bin"_s));
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not write config.pl."_s);
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
+    }
+
+    // However the path reaches them; the firmware itself may be overwritten.
+    void programsOwnFileAsOutput_isRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"config.pl", "fe_input.dat", "analyze.sh", "analyze.bat",
+                                 "quarnel.sh", "quarnel.bat", "./quarnel.sh"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow("the executable") << QString();
+    }
+    void programsOwnFileAsOutput_isRefused()
+    {
+        QFETCH(QString, name);
+        s->loadTable(records(1));
+        s->dir.writeBackend(ProgramDirFixture::patcher());
+        s->dir.write(u"config.pl"_s, "old");
+        const QString output = QDir::toNativeSeparators(
+            name.isEmpty() ? QCoreApplication::applicationFilePath() : s->dir.file(name));
+        const Report report = s->session.patch(output);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"The patched firmware cannot be written to %1."_s.arg(output));
+        QCOMPARE(s->dir.read(u"config.pl"_s), QByteArray("old"));
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
+    }
+
+    void cancelledPatch_returnsToTheProgramFolder_only()
+    {
+        s->loadTable(records(1));
+        s->dir.write(u"config.pl"_s, "old");
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        const Report report = s->session.patch(QString());
+        QVERIFY(!report.failure && !report.status);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(s->dir.path()).canonicalPath());
+        QCOMPARE(s->dir.read(u"config.pl"_s), QByteArray("old"));
+    }
+
+private:
+    std::unique_ptr<Started> s;
+};
+
+QTEST_GUILESS_MAIN(SessionTest)
+#include "tst_session.moc"
