@@ -31,7 +31,7 @@ sudo=()
 # same Qt version as the source that is cross-built.
 install_missing() {
     local packages=(cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev
-        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine xvfb xauth)
+        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine xvfb xauth icoutils)
     local missing=() package
     for package in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
