@@ -33,7 +33,8 @@ sudo=()
 # same Qt version as the source that is cross-built.
 install_missing() {
     install_packages cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev \
-        qt6-base-dev-tools dpkg-dev wine wine64 fonts-wine fonts-liberation xvfb xauth
+        qt6-base-dev-tools dpkg-dev python3 wine wine64 fonts-wine fonts-liberation xvfb xauth \
+        icoutils
 }
 
 # apt-get source needs a deb-src entry. When there is none, every deb entry of the system's
@@ -147,26 +148,72 @@ build_qt() {
 build_qt_into() {
     local work=$1
 
-    ensure_deb_src
     echo "Building Qt $qt_version for Windows into $qt_prefix (once per machine)"
-    (cd "$work" && apt-get source -qq "qt6-base=$qt_version" >/dev/null 2>&1) || {
-        echo "apt-get source qt6-base=$qt_version failed" >&2
-        exit 1
-    }
-    local source
-    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
-    cmake -S "$source" -B "$work/build" "${qt_configure[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" >"$work/configure.log" 2>&1 || {
-        tail -n 40 "$work/configure.log" >&2
-        exit 1
-    }
+    fetch_qt_source "$work"
+    configure_qt "$work/build" "$qt_prefix"
     # Qt's own build warns by the thousand; its log is shown only when it fails.
     cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 || {
         grep -E -B 2 -A 8 'error|FAILED' "$work/build.log" | tail -n 80 >&2
         exit 1
     }
     DESTDIR=$work/stage cmake --install "$work/build" >/dev/null
+    record_qt_notices "$work/build" "$work/stage$qt_prefix/notices"
     mv "$work/stage$qt_prefix" "$qt_prefix"
+}
+
+qt_source=
+fetch_qt_source() {
+    local work=$1
+    ensure_deb_src
+    (cd "$work" && apt-get source -qq "qt6-base=$qt_version" >/dev/null 2>&1) || {
+        echo "apt-get source qt6-base=$qt_version failed" >&2
+        exit 1
+    }
+    qt_source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+}
+
+configure_qt() {
+    local build=$1 prefix=$2
+    cmake -S "$qt_source" -B "$build" "${qt_configure[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" >"$build.configure.log" 2>&1 || {
+        tail -n 40 "$build.configure.log" >&2
+        exit 1
+    }
+}
+
+# What the zip's licence notice is made from: for every library of the Qt build, the
+# third-party code that went into it with its licence texts (scripts/qt-notices.py), and the
+# source package and configure line that it was built from.
+record_qt_notices() {
+    local build=$1 into=$2
+    local artefacts
+    artefacts=$(ninja -C "$build" -t targets all | grep -oE '^(bin|plugins|lib)/[^:]*\.(dll|a)' |
+        sort -u)
+    # shellcheck disable=SC2086 # one artefact a word
+    QUARNEL_JOBS=$jobs python3 scripts/qt-notices.py "$qt_source" "$build" "$into" $artefacts
+    printf 'qt6-base=%s\n' "$qt_version" >"$into/debian-source"
+    printf '%s\n' "${qt_configure[@]}" >"$into/configure-options"
+}
+
+# A Qt built before its notices were recorded gets them from its source, configured once more
+# with the same line; nothing is rebuilt.
+ensure_qt_notices() {
+    [ -d "$qt_prefix/notices" ] && return 0
+    exec 9>"$cache_root/.lock"
+    flock 9
+    if [ ! -d "$qt_prefix/notices" ]; then
+        rm -rf "$cache_root"/.notices-*
+        qt_work=$(mktemp -d "$cache_root/.notices-XXXXXX")
+        trap 'rm -rf "$qt_work"' EXIT
+        echo "Listing the third-party code in Qt $qt_version for its licence notice (once)"
+        fetch_qt_source "$qt_work"
+        configure_qt "$qt_work/build" "$qt_prefix"
+        record_qt_notices "$qt_work/build" "$qt_work/notices"
+        mv "$qt_work/notices" "$qt_prefix/notices"
+        rm -rf "$qt_work"
+        trap - EXIT
+    fi
+    exec 9>&-
 }
 
 # CTest runs each test executable through wine-run.sh, so `ctest --test-dir build/windows`
@@ -184,6 +231,7 @@ main() {
     install_missing
     choose_qt_prefix
     build_qt
+    ensure_qt_notices
     if $qt_only; then
         echo "$qt_prefix"
     else

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The shipped archive: cpack makes it from this build; it unpacks into one folder that holds
-# the program, the README, the desktop entry, the icon and the demonstration back end; and the
-# program run from that folder, with the demonstration back end set beside it as demo/README.md
-# says, walks the whole demonstration road.
+# the program, the README, the licences, the desktop entry, the icon and the demonstration back
+# end; and the program run from that folder, with the demonstration back end set beside it as
+# demo/README.md says, walks the whole demonstration road.
 #
 # Usage: package.sh CPACK CPACK_CONFIG SHOT_DIR
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -39,6 +39,7 @@ fi
 folder=${folders[0]}
 
 for file in quarnel-frontend README.md quarnel-frontend.desktop quarnel-frontend.svg \
+    licenses/README.txt licenses/LGPL-3.txt licenses/GPL-3.txt \
     demo/README.md demo/analyze.sh demo/quarnel.sh demo/analyze.bat demo/quarnel.bat \
     demo/sample-firmware.bin; do
     [ -f "$folder/$file" ] || fail "the archive has no $file"
