@@ -46,7 +46,8 @@ for png in "$icons"/quarnel-frontend-*.png; do
     [ "$differing" = 0 ] || fail "the ${size}x${size} icon differs from $png in $differing pixels"
 done
 images=$(icotool -l "$work/icon.ico" | grep -c .)
-[ "$images" -eq "$(ls "$icons"/quarnel-frontend-*.png | wc -l)" ] ||
+pngs=("$icons"/quarnel-frontend-*.png)
+[ "$images" -eq "${#pngs[@]}" ] ||
     fail "the icon has $images images: $(icotool -l "$work/icon.ico")"
 
 # The version information: the fixed part's numbers and the strings Explorer shows.
