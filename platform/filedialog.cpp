@@ -1,5 +1,7 @@
 #include "platform/filedialog.h"
 
+#include "platform/systemsavedialog.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QMessageBox>
 #include <QQueue>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +88,12 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request)
 #else
     const DialogChoice choice = dialogChoice(request.question, false);
 #endif
+    if (choice.programDrivenSystemDialog) {
+        const NameFilterParts parts = nameFilterParts(request.filter);
+        if (const std::optional<QString> chosen = askSystemSaveFile(
+                parent, request.title, request.folder, parts.description, parts.patterns))
+            return *chosen;
+    }
     WholeNameDialog dialog(parent, request.title, request.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, choice.qtWidgetDialog);
     dialog.setNameFilter(dialogNameFilter(request.filter, choice.plainPatterns));
@@ -139,8 +148,17 @@ DialogChoice dialogChoice(FileQuestion question, bool windows)
     if (!windows)
         return {};
     if (question == FileQuestion::Save)
-        return {true, false};
-    return {false, true};
+        return {true, false, true};
+    return {false, true, false};
+}
+
+NameFilterParts nameFilterParts(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf(u'(');
+    if (open < 0 || !filter.endsWith(u')'))
+        return {filter.trimmed(), {}};
+    return {filter.left(open).trimmed(),
+            filter.mid(open + 1, filter.size() - open - 2).split(u' ', Qt::SkipEmptyParts)};
 }
 
 QString dialogNameFilter(const QString &filter, bool plainPatterns)

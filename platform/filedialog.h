@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,12 +25,23 @@ struct DialogChoice {
     bool qtWidgetDialog = false;
     // Patterns as given. Windows' own dialog knows only '*' and '?', and matches any case.
     bool plainPatterns = false;
+    // The system's own dialog, driven by the program rather than by Qt; Qt's own dialog where
+    // it cannot be shown.
+    bool programDrivenSystemDialog = false;
 };
-// On Windows, Open uses the system's dialog. Save uses Qt's: the system's Save dialog, as Qt
-// drives it, adds the filter's first extension to a typed name that lacks it, so the patcher
-// would write to another file than the one typed; Qt's dialog adds none, and takes a name with
-// a '"' whole. Elsewhere Qt picks the dialog, as always.
+// On Windows, Open uses the system's dialog as Qt drives it. Save uses the system's dialog too,
+// driven by the program: as Qt drives it, it adds the filter's first extension to a typed name
+// that lacks it, so the patcher would write to another file than the one typed; driven with no
+// default extension it adds none. Elsewhere Qt picks the dialog, as always.
 DialogChoice dialogChoice(FileQuestion question, bool windows);
+
+// "Firmwares (*.bin;*.exe) (*.bin *.exe)" -> the description "Firmwares (*.bin;*.exe)" and the
+// patterns of its last parentheses.
+struct NameFilterParts {
+    QString description;
+    QStringList patterns;
+};
+NameFilterParts nameFilterParts(const QString &filter);
 
 // The filter for the dialog that asks: the description as given, and unless plainPatterns the
 // patterns in its last parentheses made to match regardless of case, as they do on Windows.

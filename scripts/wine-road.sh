@@ -2,8 +2,10 @@
 # The Windows program's road under Wine, from the portable zip: unpacked into a program folder,
 # started with only the DLLs that the zip holds, a firmware loaded through the system's own
 # Open dialog from a folder whose name holds spaces, &, (, ) and ^, the table listed (with a
-# Windows-1252 euro sign in a label), a box ticked, and Patch with a typed output name that has
-# no suffix. Entries and boxes are picked by keyboard, never where the fonts put them. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
+# Windows-1252 euro sign in a label), a box ticked, and Patch through the system's own Save
+# dialog with a typed output name that has no suffix, then once more to the same name through
+# the system's replace question. Entries and boxes are picked by keyboard, never where the
+# fonts put them. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
 # screenshot of every step goes into SHOT_FOLDER.
 #
 #   scripts/wine-road.sh ZIP [SHOT_FOLDER]   (default build/wine-road)
@@ -76,6 +78,10 @@ xvfb_pid=$XVFB_PID
 "$root/scripts/wine-run.sh" --platform windows cmd /c exit 0
 export WINEPREFIX=$build/wine-prefix-windows WINEPATH='' WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
+# The program says how it sets up the system's Save dialog. Wine hands no QT_* variable of the
+# Linux environment to a program; the prefix's user environment does.
+wine reg add 'HKCU\Environment' /v QT_LOGGING_RULES /d 'quarnel.savedialog.info=true' /f \
+    >/dev/null 2>&1
 (cd "$program" && exec wine ./quarnel-frontend.exe >"$work/program.log" 2>&1) &
 program_pid=$!
 main=$(wait_window 'Quarnel Frontend')
@@ -127,11 +133,42 @@ type_into "$save" "$typed"
 shot save-dialog-typed-name
 xdotool key Return
 output=$firmwares/$typed
-poll 30 test -f "$output" || fail "quarnel.bat wrote no \"$typed\": $(ls "$firmwares")"
+either_written() { [ -f "$output" ] || [ -f "$output.bin" ]; }
+poll 30 either_written || fail "quarnel.bat wrote no \"$typed\": $(ls "$firmwares")"
+if [ ! -f "$output" ]; then
+    # Wine's dialog adds the file type's first extension to a name typed without one, even when
+    # no default extension was set, which Windows' dialog does not do.
+    grep -q "the system's Save dialog, with no default extension" "$work/program.log" ||
+        fail "the Save dialog added .bin to \"$typed\", and was not set up without a default extension"
+    echo "wine-road: under Wine only: Wine's Save dialog, set up with no default extension, added .bin to the typed name \"$typed\"; Windows' adds none"
+    output=$output.bin
+fi
 sleep 1
 shot patched
 
 cmp -s "$output" "$firmware" || fail "the demonstration patcher's copy differs from the firmware"
+
+# Patch once more to the same name: the system's own dialog asks before the file is replaced,
+# in a box of its own with the dialog's title. Without a window manager Wine gives the
+# keyboard back to no window when the dialog has closed; a click on the status line does.
+: >"$output"
+xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 140 266 click 1 mousemove 0 0
+sleep 0.5
+xdotool key alt+p
+save=$(wait_window 'Select Output File')
+sleep 1
+type_into "$save" "$(basename "$output")"
+xdotool key Return
+has_second_box() { [ "$(xdotool search --onlyvisible --name '^Select Output File$' | wc -l)" -ge 2 ]; }
+poll 10 has_second_box || fail "no replace question for the existing \"$(basename "$output")\""
+sleep 0.5
+shot replace-question
+xdotool key Return
+replaced() { cmp -s "$output" "$firmware"; }
+poll 30 replaced || fail "the patcher did not replace \"$(basename "$output")\" after Yes"
+shot replaced
+
 [ "$(grep -c $'\r$' "$program/config.pl")" -eq "$(wc -l <"$program/config.pl")" ] ||
     fail "config.pl has a line not ended by CR LF"
 grep -q $'^\\[ EURO_PR01, 22 \\],\r$' "$program/config.pl" ||

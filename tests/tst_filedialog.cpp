@@ -56,10 +56,11 @@ private slots:
         QTest::addColumn<bool>("save");
         QTest::addColumn<bool>("qtWidgetDialog");
         QTest::addColumn<bool>("plainPatterns");
-        QTest::newRow("windows open") << true << false << false << true;
-        QTest::newRow("windows save") << true << true << true << false;
-        QTest::newRow("elsewhere open") << false << false << false << false;
-        QTest::newRow("elsewhere save") << false << true << false << false;
+        QTest::addColumn<bool>("programDriven");
+        QTest::newRow("windows open") << true << false << false << true << false;
+        QTest::newRow("windows save") << true << true << true << false << true;
+        QTest::newRow("elsewhere open") << false << false << false << false << false;
+        QTest::newRow("elsewhere save") << false << true << false << false << false;
     }
     void dialogChoice()
     {
@@ -67,10 +68,31 @@ private slots:
         QFETCH(bool, save);
         QFETCH(bool, qtWidgetDialog);
         QFETCH(bool, plainPatterns);
+        QFETCH(bool, programDriven);
         const DialogChoice choice =
             ::dialogChoice(save ? FileQuestion::Save : FileQuestion::Open, windows);
         QCOMPARE(choice.qtWidgetDialog, qtWidgetDialog);
         QCOMPARE(choice.plainPatterns, plainPatterns);
+        QCOMPARE(choice.programDrivenSystemDialog, programDriven);
+    }
+
+    void nameFilterParts_splitsDescriptionAndPatterns_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::newRow("the program's")
+            << u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s << u"Firmwares (*.bin;*.exe)"_s
+            << QStringList{u"*.bin"_s, u"*.exe"_s};
+        QTest::newRow("one pattern") << u"Edits (*.pl)"_s << u"Edits"_s << QStringList{u"*.pl"_s};
+        QTest::newRow("no patterns") << u"Anything"_s << u"Anything"_s << QStringList{};
+    }
+    void nameFilterParts_splitsDescriptionAndPatterns()
+    {
+        QFETCH(QString, filter);
+        const NameFilterParts parts = nameFilterParts(filter);
+        QTEST(parts.description, "description");
+        QTEST(parts.patterns, "patterns");
     }
 
     void realOpenDialog_listsFirmwaresOfAnyCase_andReturnsTheChoice()

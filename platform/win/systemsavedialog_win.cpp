@@ -1,6 +1,7 @@
 #include "platform/systemsavedialog.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -9,6 +10,9 @@
 #include <shobjidl.h>
 
 namespace {
+
+// What the dialog was set up with, for whoever drives it from outside.
+Q_LOGGING_CATEGORY(lcSaveDialog, "quarnel.savedialog", QtWarningMsg)
 
 // Releases a COM interface when it goes out of scope.
 template <typename T> class ComPtr {
@@ -74,8 +78,12 @@ std::optional<QString> askSystemSaveFile(QWidget *parent, const QString &title,
             dialog->SetFolder(item.get());
     }
 
+    qCInfo(lcSaveDialog, "the system's Save dialog, with no default extension");
     const HWND owner = parent ? HWND(parent->window()->winId()) : nullptr;
     const HRESULT shown = dialog->Show(owner);
+    // The window that asked takes the keyboard again, as after Qt's own dialogs.
+    if (parent)
+        parent->window()->activateWindow();
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return QString();
     if (FAILED(shown))
