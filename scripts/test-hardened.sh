@@ -27,7 +27,7 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 echo "== Fuzz targets (build/fuzz, clang, ${fuzz_seconds} s each)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQUARNEL_FUZZ=ON -DQUARNEL_TESTS=OFF >/dev/null
-targets=(fuzz_codetable fuzz_patchconfig)
+targets=(fuzz_codetable fuzz_patchconfig fuzz_editsfile)
 cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 
 artifacts=build/fuzz/artifacts

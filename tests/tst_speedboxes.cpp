@@ -5,6 +5,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(SpeedBoxView)
+Q_DECLARE_METATYPE(SelectedCode)
 
 namespace {
 using Checked = std::array<bool, SpeedMask::boxCount>;
@@ -26,6 +27,25 @@ QString checkedRow(const SpeedBoxView &view)
     return row;
 }
 
+// A selection's boxes: '1' ticked, '0' unticked, 'p' partly ticked.
+QString checkRow(const SelectionBoxView &view)
+{
+    QString row;
+    for (const SelectionBoxState &box : view.boxes)
+        row += box.check == Qt::Checked ? u'1' : box.check == Qt::Unchecked ? u'0' : u'p';
+    return row;
+}
+
+QString enabledRow(const SelectionBoxView &view)
+{
+    QString row;
+    for (const SelectionBoxState &box : view.boxes)
+        row += box.enabled ? u'1' : u'0';
+    return row;
+}
+
+const char kinds[] = {' ', '+', '\0', '-'};
+
 Checked checkedOf(const SpeedBoxView &view)
 {
     Checked checked{};
@@ -45,6 +65,13 @@ private slots:
     void showsTheMask();
     void readsTheMaskBackFromTheBoxes_data();
     void readsTheMaskBackFromTheBoxes();
+
+    void selection_showsAllNoneOrSome_data();
+    void selection_showsAllNoneOrSome();
+    void selectionOfOne_showsWhatOneCodeShows();
+    void selectionOfOne_clickGivesWhatOneCodeGives();
+    void selectionClick_setsOrClearsEveryCode_data();
+    void selectionClick_setsOrClearsEveryCode();
 };
 
 void TestSpeedBoxes::onlyPlusMarksPlusFormat_data()
@@ -129,6 +156,107 @@ void TestSpeedBoxes::readsTheMaskBackFromTheBoxes()
         checked[box] = !checked[box];
 
     QCOMPARE(maskFromBoxes(checked), mask);
+}
+
+void TestSpeedBoxes::selection_showsAllNoneOrSome_data()
+{
+    QTest::addColumn<QList<SelectedCode>>("codes");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("checks");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("none selected") << QList<SelectedCode>{} << u"00000"_s << u"00000"_s << u" 2x"_s;
+    QTest::newRow("ordinary 17 and 21")
+        << QList<SelectedCode>{{17, ' '}, {21, ' '}} << u"11111"_s << u"10p01"_s << u" 2x"_s;
+    QTest::newRow("upper bits hidden: 229 and 5")
+        << QList<SelectedCode>{{229, ' '}, {5, ' '}} << u"11111"_s << u"10100"_s << u" 2x"_s;
+    QTest::newRow("three ordinary, none with 6x")
+        << QList<SelectedCode>{{0, ' '}, {31 - 8, '\0'}, {1, '-'}} << u"11111"_s << u"ppp0p"_s
+        << u" 2x"_s;
+    QTest::newRow("all plus-format: no 1x, 2.4x")
+        << QList<SelectedCode>{{3, '+'}, {7, '+'}} << u"01111"_s << u"01p00"_s << u" 2.4x"_s;
+    QTest::newRow("mixed: 1x counts the ordinary codes")
+        << QList<SelectedCode>{{1, ' '}, {3, '+'}} << u"11111"_s << u"1p000"_s << u" 2/2.4x"_s;
+    QTest::newRow("mixed: a plus code's table 1x is not shown")
+        << QList<SelectedCode>{{2, ' '}, {1, '+'}} << u"11111"_s << u"0p000"_s << u" 2/2.4x"_s;
+}
+
+void TestSpeedBoxes::selection_showsAllNoneOrSome()
+{
+    QFETCH(QList<SelectedCode>, codes);
+    QFETCH(QString, enabled);
+    QFETCH(QString, checks);
+    QFETCH(QString, caption);
+
+    const SelectionBoxView view = speedBoxesForSelection(codes);
+    QCOMPARE(enabledRow(view), enabled);
+    QCOMPARE(checkRow(view), checks);
+    QCOMPARE(view.secondCaption, caption);
+}
+
+void TestSpeedBoxes::selectionOfOne_showsWhatOneCodeShows()
+{
+    for (const char kind : kinds) {
+        for (int mask = 0; mask < 256; ++mask) {
+            const SpeedBoxView one = speedBoxesFor(qint16(mask), kind);
+            const SelectionBoxView selection = speedBoxesForSelection({{qint16(mask), kind}});
+            QCOMPARE(enabledRow(selection), enabledRow(one));
+            QCOMPARE(checkRow(selection), checkedRow(one));
+            QCOMPARE(selection.secondCaption, one.secondCaption);
+        }
+    }
+}
+
+void TestSpeedBoxes::selectionOfOne_clickGivesWhatOneCodeGives()
+{
+    for (const char kind : kinds) {
+        for (int mask = 0; mask < 256; ++mask) {
+            const SelectedCode code{qint16(mask), kind};
+            const SpeedBoxView one = speedBoxesFor(code.mask, kind);
+            const SelectionBoxView selection = speedBoxesForSelection({code});
+            for (int box = 0; box < SpeedMask::boxCount; ++box) {
+                if (!one.boxes[box].enabled)
+                    continue;
+                Checked checked = checkedOf(one);
+                checked[box] = !checked[box];
+                const bool ticked = tickedByClick(selection.boxes[box].check);
+                QCOMPARE(ticked, checked[box]);
+                QCOMPARE(masksAfterClick({code}, box, ticked),
+                         QList<qint16>{maskFromBoxes(checked)});
+            }
+        }
+    }
+}
+
+void TestSpeedBoxes::selectionClick_setsOrClearsEveryCode_data()
+{
+    QTest::addColumn<QList<SelectedCode>>("codes");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QList<qint16>>("masks");
+
+    QTest::newRow("8x ticked for three, upper bits dropped")
+        << QList<SelectedCode>{{1, ' '}, {3, ' '}, {229, ' '}} << 4 << QList<qint16>{17, 19, 21};
+    QTest::newRow("partly ticked 8x becomes ticked for all")
+        << QList<SelectedCode>{{16, ' '}, {0, ' '}} << 4 << QList<qint16>{16, 16};
+    QTest::newRow("ticked 4x becomes unticked for all")
+        << QList<SelectedCode>{{4, ' '}, {5, '+'}} << 2 << QList<qint16>{0, 0};
+    QTest::newRow("1x ticked: plus-format codes untouched")
+        << QList<SelectedCode>{{0, ' '}, {2, '+'}, {229, '+'}} << 0 << QList<qint16>{1, 2, 229};
+    QTest::newRow("1x unticked: plus-format codes untouched")
+        << QList<SelectedCode>{{1, ' '}, {229, '+'}} << 0 << QList<qint16>{0, 229};
+    QTest::newRow("2x/2.4x ticked: a plus code's table 1x dropped")
+        << QList<SelectedCode>{{0, ' '}, {229, '+'}} << 1 << QList<qint16>{2, 6};
+}
+
+void TestSpeedBoxes::selectionClick_setsOrClearsEveryCode()
+{
+    QFETCH(QList<SelectedCode>, codes);
+    QFETCH(int, box);
+    QFETCH(QList<qint16>, masks);
+
+    const SelectionBoxView view = speedBoxesForSelection(codes);
+    QVERIFY(view.boxes[box].enabled);
+    QCOMPARE(masksAfterClick(codes, box, tickedByClick(view.boxes[box].check)), masks);
 }
 
 QTEST_GUILESS_MAIN(TestSpeedBoxes)
