@@ -31,7 +31,7 @@ AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits
     AppliedEdits result;
     result.masks.reserve(rows.size());
     for (const CodeRow &row : rows)
-        result.masks.append(row.speedMask);
+        result.masks.append(row.mask);
 
     // The rows of each code, in table order, and how many of them have taken an edit.
     struct Rows {
@@ -62,7 +62,7 @@ AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits
             continue;
         const qsizetype i = found->indexes.at(found->taken++);
         qint16 mask = edit.mask;
-        if (isPlusFormat(rows.at(i).record.kind) && !SpeedMask::has(rows.at(i).speedMask, 0))
+        if (isPlusFormat(rows.at(i).record.kind) && !SpeedMask::has(rows.at(i).mask, 0))
             mask = qint16(mask & ~SpeedMask::bit(0));
         result.masks[i] = mask;
         ++result.applied;

@@ -45,8 +45,8 @@ AppState tableOf(const QList<CodeEdit> &edits)
         std::copy(edit.code.begin(), edit.code.end(), row.record.code.begin());
         const QByteArrayView label = labelOf(edit.list);
         std::copy(label.begin(), label.end(), row.record.label.begin());
-        row.loadedMask = qint16(edit.mask ^ 0x100);
-        row.speedMask = edit.mask;
+        row.record.speedMask = quint8(edit.mask ^ 0x01); // loaded otherwise, so Patch writes it
+        row.mask = edit.mask;
         state.rows.append(row);
     }
     return state;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         violated("the edits written again do not read back the same", again);
 
     for (CodeRow &row : state.rows)
-        row.speedMask = row.loadedMask;
+        row.mask = row.loadedMask();
     const AppliedEdits applied = applyEdits(state.rows, read.edits);
     if (applied.applied != read.edits.size() || !applied.notCarried.isEmpty())
         violated("an edit did not find its row", text);

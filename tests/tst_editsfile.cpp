@@ -33,7 +33,8 @@ QList<CodeRow> makeRows(const QList<Code> &codes)
         setText(record.label,
                 QByteArray("Disc").leftJustified(16, ' ') + c.family.rightJustified(4, ' ', true));
         record.kind = c.kind;
-        rows.append({record, c.loaded, c.current});
+        record.speedMask = quint8(c.loaded);
+        rows.append({record, c.current});
     }
     return rows;
 }
@@ -359,8 +360,7 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
                                 {"SAME05", "-R", 7, 7}});
     const auto click = [&first](qsizetype row, int box) {
         CodeRow &r = first.rows[row];
-        r.speedMask =
-            maskAfterClick({r.speedMask, r.record.kind}, box, !SpeedMask::has(r.speedMask, box));
+        r.mask = maskAfterClick({r.mask, r.record.kind}, box, !SpeedMask::has(r.mask, box));
     };
     click(0, 4); // 8x on the plus-format code
     click(1, 3); // 6x, dropping the table's upper bits
@@ -368,7 +368,7 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
     click(3, 0);
     const QList<qint16> edited = {22, 13, 17, 2, 7};
     for (qsizetype i = 0; i < first.rows.size(); ++i)
-        QCOMPARE(first.rows.at(i).speedMask, edited.at(i));
+        QCOMPARE(first.rows.at(i).mask, edited.at(i));
 
     const EditsRead read = readEdits(patchConfigText(first), u"config.pl"_s);
     QVERIFY(!read.failure);
@@ -377,7 +377,7 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
     // The same firmware loaded again gets exactly its edits back.
     QList<CodeRow> again = first.rows;
     for (CodeRow &row : again)
-        row.speedMask = row.loadedMask;
+        row.mask = row.loadedMask();
     QCOMPARE(applyEdits(again, read.edits).masks, edited);
 
     // The next firmware: codes moved, one new, one gone, 1x now given to the plus code.
