@@ -1,4 +1,5 @@
 // The Load command and reading the analyzer's table into the window.
+#include "app/codelist.h"
 #include "app/mainwindow.h"
 #include "platform/filedialog.h"
 #include "session/session.h"
@@ -20,4 +21,7 @@ void MainWindow::PollAnalysis()
 void MainWindow::ReadCodeTable()
 {
     showReport(session->readTable());
+    // The arrows choose a code at once.
+    if (state().codeCount() > 0)
+        codes->setFocus();
 }

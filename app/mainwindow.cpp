@@ -64,9 +64,9 @@ void MainWindow::createControls()
 
     restoreOne = new QAction(u"&Restore loaded speeds"_s, codes);
     restoreOne->setObjectName(u"restoreOne"_s);
-    // Ctrl+Z while the list has the focus; the menu key or a right click opens the menu.
+    // Ctrl+Z anywhere in the window; the menu key or a right click on the list opens the menu.
     restoreOne->setShortcut(QKeySequence::Undo);
-    restoreOne->setShortcutContext(Qt::WidgetShortcut);
+    restoreOne->setShortcutContext(Qt::WindowShortcut);
     codes->addAction(restoreOne);
     restoreAll = new QAction(u"Restore &all loaded speeds"_s, codes);
     restoreAll->setObjectName(u"restoreAll"_s);
@@ -78,6 +78,9 @@ void MainWindow::createControls()
         spd[i]->setObjectName(u"spd%1"_s.arg(i));
         spd[i]->setAccessibleName(speedCaptions[i].trimmed());
         spd[i]->setStyle(boxStyle);
+        // A click ticks the box and leaves the keyboard with the list, whose keys (the arrows,
+        // Ctrl+Z, the menu key) act on the selected code; Tab still reaches every box.
+        spd[i]->setFocusPolicy(Qt::TabFocus);
         spd[i]->setGeometry(speedLeft, speedTop + i * speedStep, speedWidth, speedHeight);
         spd[i]->setEnabled(false);
     }

@@ -62,9 +62,9 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
 {
     const QString name = QFileInfo(outputPath).fileName();
     if (!end.exitStatus)
-        return failed({tr("The patcher was ended before it finished."), {}, end.lastLines});
+        return patchFailed({tr("The patcher was ended before it finished."), {}, end.lastLines});
     if (*end.exitStatus != 0)
-        return failed(
+        return patchFailed(
             {tr("The patcher ended with exit status %1.").arg(*end.exitStatus), {}, end.lastLines});
     // The edits stay as they are either way, for another try.
     if (!outputExists)
@@ -75,4 +75,9 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
 Report Reports::failed(const Failure &failure)
 {
     return {{}, failure, {}, {}};
+}
+
+Report Reports::patchFailed(const Failure &failure)
+{
+    return {tr("Patch failed."), failure, {}, {}};
 }

@@ -24,4 +24,8 @@ public:
                             const QString &tableName);
     static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
     static Report failed(const Failure &failure);
+
+private:
+    // A patcher run that failed: the status line says so, and the message says why.
+    static Report patchFailed(const Failure &failure);
 };

@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("menu: the selected code")
             << u"Restore loaded speeds"_s << QList<qint16>{5, 6, 0x23, 1};
         QTest::newRow("Ctrl+Z: the selected code") << u"Ctrl+Z"_s << QList<qint16>{5, 6, 0x23, 1};
+        QTest::newRow("Ctrl+Z while a box has the focus")
+            << u"Ctrl+Z in a box"_s << QList<qint16>{5, 6, 0x23, 1};
         QTest::newRow("menu: every code")
             << u"Restore all loaded speeds"_s << QList<qint16>{21, 6, 0x23, 1};
     }
@@ -132,11 +134,12 @@ private slots:
         ui->box(2)->click(); // 1 -> 5
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10100"_s);
 
-        if (how == u"Ctrl+Z"_s) {
+        if (how.startsWith(u"Ctrl+Z"_s)) {
             ui->window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&ui->window));
-            ui->codes()->setFocus();
-            QTest::keyClick(ui->codes(), Qt::Key_Z, Qt::ControlModifier);
+            QWidget *focus = how == u"Ctrl+Z"_s ? static_cast<QWidget *>(ui->codes()) : ui->box(3);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
         } else {
             chooseFromMenu(how);
         }
@@ -149,6 +152,21 @@ private slots:
         // A restored code is edited as before.
         ui->box(1)->click();
         QCOMPARE(ui->state().rows[3].mask, qint16(3));
+    }
+
+    // The list keeps the keys through a click on a box; Tab still reaches the boxes.
+    void boxClick_leavesTheKeysWithTheList()
+    {
+        ui->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        ui->clickEntry(0);
+        QTest::mouseClick(ui->box(2), Qt::LeftButton, {}, ui->box(2)->rect().center());
+        QCOMPARE(ui->state().rows[0].mask, qint16(17));
+        QCOMPARE(QApplication::focusWidget(), ui->codes());
+        QTest::keyClick(ui->codes(), Qt::Key_Down);
+        QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 1);
+        QTest::keyClick(ui->codes(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ui->box(1)); // the 1x box is off for plus codes
     }
 
     void selection_staysThroughClicksThatWouldClearIt_data()
@@ -194,6 +212,8 @@ private:
                 return;
             QAction *chosen = nullptr;
             for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
                 const QString text = action->text().remove(u'&');
                 offered.append((action->isEnabled() ? u"+"_s : u"-"_s) + text);
                 if (text == choice)

@@ -176,6 +176,17 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    // The arrows choose a code as soon as there is one; an empty table leaves the focus.
+    void tableRead_givesTheListTheFocus()
+    {
+        ui->load()->setFocus();
+        ui->loadTable(records(2));
+        QCOMPARE(ui->window.focusWidget(), ui->codes());
+        ui->load()->setFocus();
+        ui->loadTable({});
+        QCOMPARE(ui->window.focusWidget(), ui->load());
+    }
+
     void listShowsEveryLabelCharacter()
     {
         const QByteArray label("L\xE9gende  \xA0       -R ", 20);

@@ -84,7 +84,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("shellLines");
         QTest::addColumn<QByteArray>("batchLines");
-        QTest::addColumn<QString>("status");  // empty: unchanged
+        QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<QString>("details"); // what a console window shows stays there
         QTest::newRow("exit status 0")
@@ -95,7 +95,7 @@ private slots:
             << u"The patcher ended, but out.bin is missing."_s << QString() << QString();
         QTest::newRow("exit status 4")
             << QByteArray("echo patching \"$1\"\necho no room for the patch >&2\nexit 4\n")
-            << QByteArray("echo no room for the patch 1>&2\r\nexit /b 4\r\n") << QString()
+            << QByteArray("echo no room for the patch 1>&2\r\nexit /b 4\r\n") << u"Patch failed."_s
             << u"The patcher ended with exit status 4."_s
             << (hostOs() == OsFamily::Windows ? QString() : u"no room for the patch"_s);
     }
@@ -110,7 +110,6 @@ private slots:
                              hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickEntry(1);
         ui->box(4)->click(); // DASH_B: 5 -> 21
-        const QString before = ui->status();
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         if (message.isEmpty()) {
             QTRY_COMPARE(ui->status(), status);
@@ -120,7 +119,7 @@ private slots:
             QVERIFY(ui->messages[0].isError);
             QCOMPARE(ui->messages[0].text, message);
             QVERIFY(ui->messages[0].details.endsWith(details));
-            QCOMPARE(ui->status(), before);
+            QCOMPARE(ui->status(), status);
         }
         QCOMPARE(ui->speedMasks(), (QList<qint16>{6, 21, 3, 1}));
         QVERIFY(ui->patch()->isEnabled());

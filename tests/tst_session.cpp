@@ -425,7 +425,7 @@ private slots:
         QTest::newRow("no output")
             << 0 << u"The patcher ended, but out.bin is missing."_s << QString();
         QTest::newRow("exit status 2")
-            << 2 << QString() << u"The patcher ended with exit status 2."_s;
+            << 2 << u"Patch failed."_s << u"The patcher ended with exit status 2."_s;
     }
     void patcherEnd_isReported()
     {
