@@ -38,6 +38,13 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
     return LaunchPlan{u"/bin/sh"_s, QStringList{programDir + script} + paths, QString()};
 }
 
+QStringList terminalCommand(const Terminal &terminal, const QString &title)
+{
+    if (terminal.needsE)
+        return {terminal.program, u"-T"_s, title, u"-e"_s};
+    return {terminal.program, u"--title="_s + title};
+}
+
 Terminal findTerminal()
 {
     const QString platform = QGuiApplication::platformName();

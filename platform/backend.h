@@ -34,6 +34,11 @@ struct Terminal {
     bool needsE = false; // x-terminal-emulator takes the command after -e
 };
 
+// The terminal's part of the command line, before the command it runs: the program and the
+// window's title, which x-terminal-emulator takes as "-T TITLE" (followed by -e) and
+// xdg-terminal-exec as "--title=TITLE".
+QStringList terminalCommand(const Terminal &terminal, const QString &title);
+
 // The batch command line "script "path1" "path2"". cmd.exe expands %NAME% even inside
 // quotes, so every % is followed by an empty expansion that keeps it literal; a path that
 // holds a line break or a double quote cannot be passed and gives nullopt.

@@ -104,9 +104,8 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
         return LaunchPlan{
             u"/bin/sh"_s,
             QStringList{u"-c"_s, runnerLine, shellName, runDir, u"capture"_s} + command, QString()};
-    QStringList inTerminal{terminal.program};
-    if (terminal.needsE)
-        inTerminal.append(u"-e"_s);
+    // The window is titled with the back end's name, not the terminal's.
+    QStringList inTerminal = terminalCommand(terminal, backendScriptName(backend, os));
     inTerminal += QStringList{u"/bin/sh"_s, u"-c"_s, runnerLine, shellName, runDir, u"hold"_s};
     inTerminal += command;
     return LaunchPlan{u"/bin/sh"_s,

@@ -72,11 +72,13 @@ private slots:
         QTest::addColumn<bool>("needsE");
         QTest::addColumn<QStringList>("beforeShell"); // what precedes the shell around the back end
         QTest::newRow("no terminal") << QString() << false << QStringList();
-        QTest::newRow("xdg-terminal-exec") << u"/usr/bin/xdg-terminal-exec"_s << false
-                                           << QStringList{u"/usr/bin/xdg-terminal-exec"_s};
+        // Each terminal titles its window with the back end's name, as each takes a title.
+        QTest::newRow("xdg-terminal-exec")
+            << u"/usr/bin/xdg-terminal-exec"_s << false
+            << QStringList{u"/usr/bin/xdg-terminal-exec"_s, u"--title=quarnel.sh"_s};
         QTest::newRow("x-terminal-emulator")
             << u"/usr/bin/x-terminal-emulator"_s << true
-            << QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-e"_s};
+            << QStringList{u"/usr/bin/x-terminal-emulator"_s, u"-T"_s, u"quarnel.sh"_s, u"-e"_s};
     }
     void unixPlan()
     {
@@ -236,11 +238,12 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("details");
         QTest::newRow("waits, with -e")
-            << QByteArray("[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n") << true << 5
-            << QString() << QString();
+            << QByteArray("[ \"$1 $2 $3\" = '-T quarnel.sh -e' ] || exit 9\nshift 3\nexec \"$@\"\n")
+            << true << 5 << QString() << QString();
         QTest::newRow("hands the command to a server and returns at once")
-            << QByteArray("setsid -f \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n") << false << 5
-            << QString() << QString();
+            << QByteArray("[ \"$1\" = --title=quarnel.sh ] || exit 9\nshift\n"
+                          "setsid -f \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n")
+            << false << 5 << QString() << QString();
         QTest::newRow("fails at once")
             << QByteArray("echo 'cannot open display' >&2\nexit 1\n") << false << -1
             << u"term ended with exit status 1."_s << u"cannot open display"_s;
@@ -305,7 +308,7 @@ private slots:
         dir.writeBackend(u"analyze.sh"_s, "exit " + QByteArray::number(status) + '\n');
         // A terminal whose keyboard is the FIFO "keys" and whose window is the file "shown"; it
         // notes when its window closes.
-        dir.write(u"term"_s, "#!/bin/sh\n\"$@\" <keys >shown\n: >closed\n");
+        dir.write(u"term"_s, "#!/bin/sh\nshift\n\"$@\" <keys >shown\n: >closed\n");
         QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.file(u"keys"_s)).constData(), 0600), 0);
         BackendRun run;
@@ -334,9 +337,10 @@ private slots:
         QTest::addColumn<QByteArray>("standIn"); // the terminal; empty: none
         QTest::addColumn<QByteArray>("firstLine");
         QTest::newRow("no terminal") << QByteArray() << QByteArray();
-        QTest::newRow("a terminal that waits") << QByteArray("\"$@\"\n") << QByteArray();
+        // Each stand-in drops the title, the one option it is given.
+        QTest::newRow("a terminal that waits") << QByteArray("shift\n\"$@\"\n") << QByteArray();
         QTest::newRow("a terminal that returns at once")
-            << QByteArray("setsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray();
+            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray();
         QTest::newRow("a back end that ignores SIGTERM")
             << QByteArray() << QByteArray("trap '' TERM\n");
     }

@@ -191,13 +191,15 @@ terminal)
     cat >"$XS_WORK/bin/xdg-terminal-exec" <<'END'
 #!/bin/sh
 printf '%s\0' "$@" >terminal-xdg.args
+[ "${1%%=*}" = --title ] || exit 1
+shift
 exec "$@"
 END
     cat >"$XS_WORK/bin/x-terminal-emulator" <<'END'
 #!/bin/sh
 printf '%s\0' "$@" >terminal-x.args
-[ "$1" = -e ] || exit 1
-shift
+[ "$1" = -T ] && [ "$3" = -e ] || exit 1
+shift 3
 exec "$@"
 END
     chmod +x "$XS_WORK/bin/xdg-terminal-exec" "$XS_WORK/bin/x-terminal-emulator"
@@ -210,13 +212,16 @@ END
         xs_die "xdg-terminal-exec received $(xs_show_args "$program/terminal-xdg.args")"
     [ ! -e "$program/terminal-x.args" ] || xs_die "x-terminal-emulator ran although xdg-terminal-exec is there"
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
-    # Only x-terminal-emulator left: it gets the command after -e.
+    # Each titles its window with the back end's name.
+    [ "$(head -c 19 "$program/terminal-xdg.args" | tr '\0' ' ')" = '--title=analyze.sh ' ] ||
+        xs_die "xdg-terminal-exec received $(xs_show_args "$program/terminal-xdg.args") as its title"
+    # Only x-terminal-emulator left: it gets the title after -T and the command after -e.
     rm "$XS_WORK/bin/xdg-terminal-exec"
     output="$outdir/patched firmware.bin"
     patch "$output"
     xs_wait_file "$program/quarnel.args" 'the patcher'
     # shellcheck disable=SC2015 # either check failing is the failure
-    [ "$(head -c 3 "$program/terminal-x.args" | od -An -c | tr -d ' ')" = '-e\0' ] &&
+    [ "$(head -c 17 "$program/terminal-x.args" | tr '\0' ' ')" = '-T quarnel.sh -e ' ] &&
         xs_args_end_with "$program/terminal-x.args" /bin/sh "$program/quarnel.sh" "$firmware" "$output" ||
         xs_die "x-terminal-emulator received $(xs_show_args "$program/terminal-x.args")"
     xs_args_are "$program/quarnel.args" "$firmware" "$output" ||
