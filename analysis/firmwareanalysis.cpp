@@ -83,6 +83,7 @@ void FirmwareAnalysis::poll()
 
 void FirmwareAnalysis::runEnded(const RunEnd &end)
 {
+    emit runFinished(end);
     // A table written just before the end is read, not reported missing.
     if (isWaiting())
         poll();
@@ -92,6 +93,7 @@ void FirmwareAnalysis::runEnded(const RunEnd &end)
 
 void FirmwareAnalysis::runFailedToStart(const Failure &failure)
 {
+    emit runFinished({});
     if (!isWaiting())
         return;
     stopWaiting();

@@ -39,6 +39,9 @@ signals:
     void analyzerEnded(const RunEnd &end);
     // The terminal it was to run in failed; the wait is over.
     void analyzerFailedToStart(const Failure &failure);
+    // The analyzer's run is over, whether its table is there or not; a run that never started
+    // in its terminal ends without an exit status.
+    void runFinished(const RunEnd &end);
 
 private:
     // Looks for the table now; ends the wait when it is there.

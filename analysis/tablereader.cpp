@@ -10,10 +10,9 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TableReader", text);
-}
+class TableReader {
+    Q_DECLARE_TR_FUNCTIONS(TableReader)
+};
 
 } // namespace
 
@@ -21,11 +20,11 @@ TableRead readCodeTable(QIODevice &device, const QString &name)
 {
     // Unbuffered: the pieces go from the file straight into one buffer.
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {Failure{tr("Could not open %1.").arg(name), device.errorString()}, {}};
+        return {Failure{TableReader::tr("Could not open %1.").arg(name), device.errorString()}, {}};
     // The length is taken once: the analyzer lets the file exist only once it is complete.
     const qint64 length = device.size();
     if (length / CodeTable::recordSize > CodeTable::maxRecords)
-        return {Failure{tr("%1 holds %2 media codes; at most %3 are supported.")
+        return {Failure{TableReader::tr("%1 holds %2 media codes; at most %3 are supported.")
                             .arg(name)
                             .arg(length / CodeTable::recordSize)
                             .arg(CodeTable::maxRecords),
@@ -33,11 +32,12 @@ TableRead readCodeTable(QIODevice &device, const QString &name)
                 {}};
     const auto shorter = [&device, &name] {
         const auto *file = qobject_cast<const QFileDevice *>(&device);
-        return TableRead{Failure{tr("Could not read %1.").arg(name),
-                                 file && file->error() != QFileDevice::NoError
-                                     ? file->errorString()
-                                     : tr("The file became shorter while it was read.")},
-                         {}};
+        return TableRead{
+            Failure{TableReader::tr("Could not read %1.").arg(name),
+                    file && file->error() != QFileDevice::NoError
+                        ? file->errorString()
+                        : TableReader::tr("The file became shorter while it was read.")},
+            {}};
     };
 
     // Read in pieces of whole records straight into the rows, so that no copy of the whole
@@ -63,7 +63,7 @@ TableRead readCodeTable(QIODevice &device, const QString &name)
 
 QString leftoverWarning(const QString &fileName, qint64 leftoverBytes)
 {
-    return tr("%1 ends in an incomplete record of %2 bytes; it was ignored.")
+    return TableReader::tr("%1 ends in an incomplete record of %2 bytes; it was ignored.")
         .arg(fileName)
         .arg(leftoverBytes);
 }

@@ -47,7 +47,7 @@ QVariant CodeLabelModel::data(const QModelIndex &index, int role) const
     case Qt::FontRole:
         return row.isChanged() ? QVariant(m_changedFont) : QVariant();
     case Qt::AccessibleDescriptionRole:
-        return row.isChanged() ? QVariant(u"changed"_s) : QVariant();
+        return row.isChanged() ? QVariant(tr("changed")) : QVariant();
     default:
         return {};
     }

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 void MainWindow::LoadFirmware()
 {
     const QString chosen =
-        askOpenFile(this, u"Select File to Patch"_s, dialogFolder(), firmwareFilter());
+        askOpenFile(this, tr("Select File to Patch"), dialogFolder(), firmwareFilter());
     showReport(session->load(chosen));
 }
 

@@ -56,20 +56,22 @@ void MainWindow::createControls()
     labels = new CodeLabelModel(session->state().rows, this);
     codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
-    codes->setAccessibleName(u"Media codes"_s);
+    codes->setAccessibleName(tr("Media codes"));
     codes->setFont(listFont());
     labels->setListFont(codes->font());
     codes->setModel(labels);
     codes->setGeometry(codesGeometry);
 
-    restoreOne = new QAction(u"&Restore loaded speeds"_s, codes);
+    restoreOne = new QAction(tr("&Restore loaded speeds"), codes);
     restoreOne->setObjectName(u"restoreOne"_s);
     // Ctrl+Z anywhere in the window; the menu key or a right click on the list opens the menu.
     restoreOne->setShortcut(QKeySequence::Undo);
     restoreOne->setShortcutContext(Qt::WindowShortcut);
     codes->addAction(restoreOne);
-    restoreAll = new QAction(u"Restore &all loaded speeds"_s, codes);
+    restoreAll = new QAction(tr("Restore &all loaded speeds"), codes);
     restoreAll->setObjectName(u"restoreAll"_s);
+    showOutput = new QAction(tr("Show Back-End &Output"), codes);
+    showOutput->setObjectName(u"showOutput"_s);
 
     auto *boxStyle = new WholeBoxStyle(QApplication::style()->name());
     boxStyle->setParent(this);
@@ -85,10 +87,10 @@ void MainWindow::createControls()
         spd[i]->setEnabled(false);
     }
 
-    load = new QPushButton(u"&Load"_s, this);
+    load = new QPushButton(tr("&Load"), this);
     load->setObjectName(u"load"_s);
     load->setGeometry(loadGeometry);
-    patch = new QPushButton(u"&Patch"_s, this);
+    patch = new QPushButton(tr("&Patch"), this);
     patch->setObjectName(u"patch"_s);
     patch->setGeometry(patchGeometry);
     patch->setEnabled(false);
@@ -119,6 +121,7 @@ void MainWindow::connectControls()
     connect(codes, &CodeList::menuRequested, this, &MainWindow::showCodeMenu);
     connect(restoreOne, &QAction::triggered, this, &MainWindow::restoreSelectedCode);
     connect(restoreAll, &QAction::triggered, this, &MainWindow::restoreAllCodes);
+    connect(showOutput, &QAction::triggered, this, &MainWindow::showBackendOutput);
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
 }
@@ -134,6 +137,7 @@ void MainWindow::connectSession()
     connect(session, &Session::masksChanged, labels, &CodeLabelModel::speedsChanged);
     connect(session, &Session::tableAppeared, this, &MainWindow::PollAnalysis);
     connect(session, &Session::reported, this, &MainWindow::showReport);
+    connect(session, &Session::lastRunChanged, this, &MainWindow::refreshBackendOutput);
 }
 
 bool MainWindow::StartUp()
@@ -170,8 +174,8 @@ QString MainWindow::dialogFolder() const
 QString MainWindow::firmwareFilter()
 {
     // The description shows the patterns as the system's own dialogs write them; Qt reads the
-    // patterns from the last parentheses.
-    return u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s;
+    // patterns from the last parentheses, which no translation changes.
+    return tr("Firmwares") + u" (*.bin;*.exe) (*.bin *.exe)"_s;
 }
 
 void MainWindow::showReport(const Report &report)

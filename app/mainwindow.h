@@ -9,6 +9,7 @@
 
 class CodeLabelModel;
 class CodeList;
+class OutputWindow;
 class QAction;
 class QCheckBox;
 class QListView;
@@ -62,6 +63,9 @@ private:
     void restoreSelectedCode();
     void restoreAllCodes();
     void showCodeMenu(const QPoint &globalPos);
+    // The last runs of the back ends (outputcommand.cpp).
+    void showBackendOutput();
+    void refreshBackendOutput();
 
     // The selected entry of codes, -1 while none is.
     int ListIndex() const;
@@ -83,4 +87,6 @@ private:
     StatusLine *status = nullptr;
     QAction *restoreOne = nullptr;
     QAction *restoreAll = nullptr;
+    QAction *showOutput = nullptr;
+    OutputWindow *outputWindow = nullptr;
 };

@@ -9,6 +9,6 @@ using namespace Qt::StringLiterals;
 void MainWindow::PatchFirmware()
 {
     const QString outputPath =
-        askSaveFile(this, u"Select Output File"_s, dialogFolder(), firmwareFilter());
+        askSaveFile(this, tr("Select Output File"), dialogFolder(), firmwareFilter());
     showReport(session->patch(outputPath));
 }

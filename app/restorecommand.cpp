@@ -32,6 +32,10 @@ void MainWindow::showCodeMenu(const QPoint &globalPos)
     menu.setObjectName(QStringLiteral("codeMenu"));
     menu.addAction(restoreOne);
     menu.addAction(restoreAll);
+    menu.addSeparator();
+    showOutput->setEnabled(session->lastRun(Backend::Analyzer) ||
+                           session->lastRun(Backend::Patcher));
+    menu.addAction(showOutput);
     menu.exec(globalPos);
     // The keys work whenever there is something to restore; the routines check for themselves.
     restoreOne->setEnabled(true);

@@ -10,6 +10,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/programicon.h"
+#include "app/translator.h"
 #include "model/programinfo.h"
 #include "platform/fonts.h"
 
@@ -53,6 +54,7 @@ Started startProgram(const QStringList &arguments)
         return {nullptr, *command.exitCode};
     }
     registerWindowFonts();
+    installTranslations();
 
     auto window = std::make_unique<MainWindow>();
     if (!window->StartUp())

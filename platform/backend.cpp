@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,21 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
         return LaunchPlan{u"cmd.exe"_s, {}, u"/d /v:off /s /c \""_s + *line + u'"'};
     }
     return LaunchPlan{u"/bin/sh"_s, QStringList{programDir + script} + paths, QString()};
+}
+
+QString commandLineText(const LaunchPlan &plan)
+{
+    if (!plan.nativeArguments.isEmpty())
+        return plan.program + u' ' + plan.nativeArguments;
+    QStringList words;
+    for (const QString &argument : QStringList{plan.program} + plan.arguments) {
+        static const QRegularExpression plain(u"^[A-Za-z0-9_@%+=:,./-]+$"_s);
+        if (plain.match(argument).hasMatch())
+            words.append(argument);
+        else
+            words.append(u'\'' + QString(argument).replace(u"'"_s, u"'\\''"_s) + u'\'');
+    }
+    return words.join(u' ');
 }
 
 QStringList terminalCommand(const Terminal &terminal, const QString &title)

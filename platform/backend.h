@@ -48,5 +48,9 @@ std::optional<QString> batchCommandLine(const QString &script, const QStringList
 std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, OsFamily os,
                                      const QString &programDir);
 
+// The plan's command line as the user reads it: on Unix every argument that the shell would
+// not read as one word in single quotes, on Windows the program and cmd.exe's line.
+QString commandLineText(const LaunchPlan &plan);
+
 // The terminal to use on this desktop, if any.
 Terminal findTerminal();

@@ -44,15 +44,10 @@ shift
 
 const QString shellName = u"quarnel-run"_s; // $0 of the two lines above
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("BackendRun", text);
-}
-
 Failure couldNotStartScript(const QString &script, const QString &reason,
                             const QString &details = {})
 {
-    return Failure{tr("Could not start %1.").arg(script), reason, details};
+    return Failure{BackendRun::tr("Could not start %1.").arg(script), reason, details};
 }
 
 } // namespace
@@ -73,22 +68,24 @@ std::optional<Failure> checkBackendReady(const QString &directory, const QString
     if (!info.exists()) {
         const QString shown = withoutTrailingSeparator(directory, QDir::separator());
         Failure failure = couldNotStartScript(
-            script, tr("There is no %1 in the program directory %2.").arg(script, shown));
+            script,
+            BackendRun::tr("There is no %1 in the program directory %2.").arg(script, shown));
         // A fresh install carries the demonstration back end in demo/ only.
         if (QFileInfo(directory + u"demo/"_s + script).isFile())
             failure.details =
-                tr("To try the program with the demonstration back end, which changes no "
-                   "firmware, copy %1 and %2 from its folder %3 into %4.")
+                BackendRun::tr(
+                    "To try the program with the demonstration back end, which changes no "
+                    "firmware, copy %1 and %2 from its folder %3 into %4.")
                     .arg(backendScriptName(Backend::Analyzer), backendScriptName(Backend::Patcher),
                          QDir::toNativeSeparators(directory + u"demo"_s), shown);
         return failure;
     }
     if (!info.isFile())
-        return couldNotStartScript(script, tr("%1 is not a regular file").arg(script));
+        return couldNotStartScript(script, BackendRun::tr("%1 is not a regular file").arg(script));
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
-        return couldNotStartScript(script,
-                                   tr("%1 cannot be read: %2").arg(script, file.errorString()));
+        return couldNotStartScript(
+            script, BackendRun::tr("%1 cannot be read: %2").arg(script, file.errorString()));
     return std::nullopt;
 }
 

@@ -19,6 +19,9 @@ class QTimer;
 struct RunEnd {
     std::optional<int> exitStatus;
     QString lastLines;
+    // The kept end of what it printed (at most keptOutputBytes); none where a terminal or a
+    // console window showed it instead.
+    std::optional<QByteArray> output = {};
 };
 
 // The most a run's output is kept of, from its end.

@@ -34,7 +34,7 @@ sudo=()
 install_missing() {
     install_packages cmake ninja-build perl g++-mingw-w64-x86-64-posix qt6-base-dev \
         qt6-base-dev-tools dpkg-dev python3 wine wine64 fonts-wine fonts-liberation xvfb xauth \
-        icoutils
+        icoutils qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 }
 
 # apt-get source needs a deb-src entry. When there is none, every deb entry of the system's

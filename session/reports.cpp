@@ -3,18 +3,19 @@
 #include <QFileInfo>
 
 #include "analysis/tablefile.h"
+#include "platform/backend.h"
 
 using namespace Qt::StringLiterals;
 
 Report Reports::readyToLoad()
 {
-    return {u"Click 'Load' to select a firmware."_s, {}, {}, {}};
+    return {tr("Click 'Load' to select a firmware."), {}, {}, {}};
 }
 
 Report Reports::waitingForAnalysis(const std::optional<Failure> &notStarted)
 {
     Report report = notStarted ? analyzerNotStarted(*notStarted) : Report{};
-    report.status = u"Waiting for media code analysis..."_s;
+    report.status = tr("Waiting for media code analysis...");
     return report;
 }
 
@@ -51,8 +52,8 @@ Report Reports::tableRead(const TableRead &table, const QString &firmwareName,
     if (table.failure)
         return {{}, table.failure, tr("Media code table could not be read."), {}};
     Report report;
-    // One pass of arg(): a "%2" in the file name stays as it is.
-    report.status = u"%1 (%2 codes)"_s.arg(firmwareName, QString::number(table.rows.size()));
+    // The count goes in first and the name last, so that a "%1" in the file name stays as it is.
+    report.status = tr("%1 (%n codes)", nullptr, int(table.rows.size())).arg(firmwareName);
     if (table.leftoverBytes > 0)
         report.warning = leftoverWarning(tableName, table.leftoverBytes);
     return report;
@@ -80,4 +81,40 @@ Report Reports::failed(const Failure &failure)
 Report Reports::patchFailed(const Failure &failure)
 {
     return {tr("Patch failed."), failure, {}, {}};
+}
+
+QString Reports::lastRuns(const std::optional<LastRun> &analyzer,
+                          const std::optional<LastRun> &patcher)
+{
+    return lastRun(backendScriptName(Backend::Analyzer), analyzer) + u'\n' +
+           lastRun(backendScriptName(Backend::Patcher), patcher);
+}
+
+QString Reports::lastRun(const QString &script, const std::optional<LastRun> &run)
+{
+    QString text = script + u'\n';
+    if (!run)
+        return text + tr("It has not run yet.") + u'\n';
+    text += tr("Command line: %1").arg(run->commandLine) + u'\n';
+    if (!run->end)
+        return text + tr("It is still running.") + u'\n';
+    const RunEnd &end = *run->end;
+    text += (end.exitStatus ? tr("Exit status: %1").arg(*end.exitStatus)
+                            : tr("It was ended before it recorded an exit status.")) +
+            u'\n';
+    if (!end.output)
+        return text +
+               (hostOs() == OsFamily::Windows ? tr("Its output was shown in its console "
+                                                   "window.")
+                                              : tr("Its output was shown in its terminal "
+                                                   "window.")) +
+               u'\n';
+    if (end.output->isEmpty())
+        return text + tr("It printed nothing.") + u'\n';
+    text += (end.output->size() < keptOutputBytes
+                 ? tr("What it printed:")
+                 : tr("The last %1 KiB of what it printed:").arg(keptOutputBytes / 1024)) +
+            u'\n';
+    text += QString::fromLocal8Bit(*end.output);
+    return text.endsWith(u'\n') ? text : text + u'\n';
 }

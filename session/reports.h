@@ -5,6 +5,7 @@
 
 #include "analysis/tablereader.h"
 #include "platform/backendrun.h"
+#include "session/lastrun.h"
 #include "session/report.h"
 
 // Every text the user reads about the back ends and their files: the analyzer, its table and
@@ -24,8 +25,13 @@ public:
                             const QString &tableName);
     static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
     static Report failed(const Failure &failure);
+    // The text of Show Back-End Output: for each back end its last run's command line, how it
+    // ended and the end of what it printed.
+    static QString lastRuns(const std::optional<LastRun> &analyzer,
+                            const std::optional<LastRun> &patcher);
 
 private:
+    static QString lastRun(const QString &script, const std::optional<LastRun> &run);
     // A patcher run that failed: the status line says so, and the message says why.
     static Report patchFailed(const Failure &failure);
 };

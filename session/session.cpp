@@ -24,8 +24,12 @@ Session::Session(QObject *parent)
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
-    connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](const Failure &failure) { emit reported(Reports::failed(failure)); });
+    connect(patcher, &Patcher::patcherFailedToStart, this, [this](const Failure &failure) {
+        runEnded(Backend::Patcher, {});
+        emit reported(Reports::failed(failure));
+    });
+    connect(analysis, &FirmwareAnalysis::runFinished, this,
+            [this](const RunEnd &end) { runEnded(Backend::Analyzer, end); });
 }
 
 Report Session::startUp()
@@ -48,7 +52,10 @@ Report Session::load(const QString &path)
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
     replaceRows({});
-    return Reports::waitingForAnalysis(analysis->start(m_programDir, m_state.firmwarePath));
+    const std::optional<Failure> notStarted = analysis->start(m_programDir, m_state.firmwarePath);
+    if (!notStarted)
+        runStarted(Backend::Analyzer, {m_state.firmwarePath});
+    return Reports::waitingForAnalysis(notStarted);
 }
 
 Report Session::loadNamed(const QString &path)
@@ -97,6 +104,8 @@ Report Session::patch(const QString &outputPath)
         return written;
     if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
+    m_lastOutputPath = outputPath;
+    runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
     return {};
 }
 
@@ -122,5 +131,30 @@ void Session::analyzerEnded(const RunEnd &end)
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
 {
+    if (outputPath == m_lastOutputPath)
+        runEnded(Backend::Patcher, end);
     emit reported(Reports::patcherEnded(outputPath, end, QFileInfo::exists(outputPath)));
+}
+
+std::optional<LastRun> Session::lastRun(Backend backend) const
+{
+    return backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun;
+}
+
+void Session::runStarted(Backend backend, const QStringList &paths)
+{
+    const std::optional<LaunchPlan> plan = launchPlan(backend, paths, hostOs(), m_programDir);
+    (backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun) =
+        LastRun{backendScriptName(backend), plan ? commandLineText(*plan) : QString(), {}};
+    emit lastRunChanged();
+}
+
+void Session::runEnded(Backend backend, const RunEnd &end)
+{
+    std::optional<LastRun> &run =
+        backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun;
+    if (!run || run->end)
+        return;
+    run->end = end;
+    emit lastRunChanged();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include "model/appstate.h"
+#include "platform/backend.h"
+#include "session/lastrun.h"
 #include "session/report.h"
 
 class FirmwareAnalysis;
@@ -47,6 +49,10 @@ public:
     // Writes config.pl with every changed mask into the program folder.
     Report writePatchConfig();
 
+    // The last run of the back end, none before the first; lastRunChanged() tells of each
+    // start and end.
+    std::optional<LastRun> lastRun(Backend backend) const;
+
 signals:
     void rowsAboutToBeReplaced();
     void rowsReplaced();
@@ -57,14 +63,20 @@ signals:
     // A back end's later outcome: an analyzer that ended without a table, a terminal that
     // failed, a patcher run that ended.
     void reported(const Report &report);
+    void lastRunChanged();
 
 private:
     void replaceRows(QList<CodeRow> rows);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(const QString &outputPath, const RunEnd &end);
+    void runStarted(Backend backend, const QStringList &paths);
+    void runEnded(Backend backend, const RunEnd &end);
 
     AppState m_state;
     QString m_programDir;
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
+    std::optional<LastRun> m_lastAnalyzerRun;
+    std::optional<LastRun> m_lastPatcherRun;
+    QString m_lastOutputPath; // of the last patcher run, whose end alone counts
 };

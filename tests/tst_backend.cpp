@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(LaunchPlan)
+
 class BackendTest : public QObject {
     Q_OBJECT
 
@@ -228,6 +230,29 @@ private slots:
         QCOMPARE(end->exitStatus, std::optional<int>(2));
         QVERIFY(end->lastLines.endsWith(u"x\nlast words"_s));
         QCOMPARE(end->lastLines.size(), keptOutputBytes - 1); // less the final line break
+        QCOMPARE(end->output.value_or(QByteArray()).size(), keptOutputBytes);
+        QVERIFY(end->output->endsWith("x\nlast words\n"));
+    }
+
+    void commandLineText_showsEachArgumentAsOneWord_data()
+    {
+        QTest::addColumn<LaunchPlan>("plan");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain words")
+            << LaunchPlan{u"/bin/sh"_s, {u"/fe/analyze.sh"_s, u"/fw/FW.BIN"_s}, {}}
+            << u"/bin/sh /fe/analyze.sh /fw/FW.BIN"_s;
+        QTest::newRow("spaces, quotes and shell characters")
+            << LaunchPlan{u"/bin/sh"_s, {u"/my fw/it's $(x).bin"_s, QString()}, {}}
+            << uR"(/bin/sh '/my fw/it'\''s $(x).bin' '')"_s;
+        QTest::newRow("cmd.exe's line as it stands")
+            << LaunchPlan{u"cmd.exe"_s, {}, uR"(/d /s /c "analyze.bat "C:\fw.bin"")"_s}
+            << uR"(cmd.exe /d /s /c "analyze.bat "C:\fw.bin"")"_s;
+    }
+    void commandLineText_showsEachArgumentAsOneWord()
+    {
+        QFETCH(LaunchPlan, plan);
+        QFETCH(QString, text);
+        QCOMPARE(commandLineText(plan), text);
     }
 
     void terminals_data()
@@ -279,6 +304,7 @@ private slots:
         if (status >= 0) {
             QVERIFY(end);
             QCOMPARE(end->exitStatus, std::optional<int>(status));
+            QVERIFY(!end->output); // the terminal showed it
             QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).value(0),
                      (QStringList{u"/fw.bin"_s, u"/out.bin"_s}));
             QVERIFY(run.stop() == std::nullopt); // closes the window held open after the failure

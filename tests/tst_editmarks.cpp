@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -87,13 +89,16 @@ private slots:
         QTest::addColumn<MenuEntries>("entries");
         QTest::newRow("nothing edited")
             << Clicks{} << 0
-            << MenuEntries{u"-Restore loaded speeds"_s, u"-Restore all loaded speeds"_s};
+            << MenuEntries{u"-Restore loaded speeds"_s, u"-Restore all loaded speeds"_s,
+                           u"+Show Back-End Output"_s};
         QTest::newRow("the selected code edited")
             << Clicks{{1, 2}} << 1
-            << MenuEntries{u"+Restore loaded speeds"_s, u"+Restore all loaded speeds"_s};
+            << MenuEntries{u"+Restore loaded speeds"_s, u"+Restore all loaded speeds"_s,
+                           u"+Show Back-End Output"_s};
         QTest::newRow("another code edited")
             << Clicks{{1, 2}} << 3
-            << MenuEntries{u"-Restore loaded speeds"_s, u"+Restore all loaded speeds"_s};
+            << MenuEntries{u"-Restore loaded speeds"_s, u"+Restore all loaded speeds"_s,
+                           u"+Show Back-End Output"_s};
     }
     void menu_offersWhatCanBeRestored()
     {
@@ -152,6 +157,26 @@ private slots:
         // A restored code is edited as before.
         ui->box(1)->click();
         QCOMPARE(ui->state().rows[3].mask, qint16(3));
+    }
+
+    // The last runs in a plain text window of the list's font, which follows a later run.
+    void showBackEndOutput_showsTheLastRunsAsText()
+    {
+        chooseFromMenu(u"Show Back-End Output"_s);
+        auto *window = ui->window.findChild<QWidget *>(u"outputWindow"_s);
+        QVERIFY(window && window->isVisible());
+        auto *text = window->findChild<QPlainTextEdit *>(u"output"_s);
+        QVERIFY(text->isReadOnly());
+        QVERIFY(QFontInfo(text->font()).fixedPitch());
+        QVERIFY(text->toPlainText().startsWith(u"analyze.sh\nCommand line: "_s));
+        QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 0\n"_s));
+        QVERIFY(text->toPlainText().endsWith(u"quarnel.sh\nIt has not run yet.\n"_s));
+        ui->dir.writeBackend(ProgramDirFixture::patcher(),
+                             hostOs() == OsFamily::Windows ? "exit /b 6\r\n" : "exit 6\n");
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QTRY_VERIFY(text->toPlainText().contains(u"quarnel.sh\nCommand line: "_s));
+        QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 6\n"_s));
+        window->close();
     }
 
     // The list keeps the keys through a click on a box; Tab still reaches the boxes.

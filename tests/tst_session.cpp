@@ -13,10 +13,13 @@
 #include "platform/unix/processes.h"
 #endif
 #include "programdirfixture.h"
+#include "session/reports.h"
 #include "session/session.h"
 #include "tabledata.h"
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<RunEnd>)
 
 namespace {
 
@@ -372,6 +375,65 @@ private slots:
         QVERIFY(report.failure);
         QCOMPARE(report.failure->what, what);
         QCOMPARE(report.status.value_or(QString()), statusText);
+    }
+
+    // The last run of each back end, whether it succeeded or not, for Show Back-End Output.
+    void lastRuns_keepTheCommandLineTheEndAndTheOutput()
+    {
+        QVERIFY(!s->session.lastRun(Backend::Analyzer) && !s->session.lastRun(Backend::Patcher));
+        const bool batch = ProgramDirFixture::analyzer().endsWith(u".bat"_s);
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            batch ? QByteArray("echo patched with a warning\r\n")
+                                  : QByteArray("echo patched with a warning\n"));
+        s->loadTable(records(1));
+        const QString firmware = s->session.state().firmwarePath;
+        QTRY_VERIFY(s->session.lastRun(Backend::Analyzer)->end);
+        const LastRun analyzer = *s->session.lastRun(Backend::Analyzer);
+        QCOMPARE(analyzer.script, ProgramDirFixture::analyzer());
+        QCOMPARE(analyzer.commandLine,
+                 commandLineText(*launchPlan(Backend::Analyzer, {firmware}, hostOs(),
+                                             s->session.programDir())));
+        QCOMPARE(analyzer.end->exitStatus, std::optional<int>(0));
+
+        const QString output = s->dir.file(u"out.bin"_s);
+        QVERIFY(!s->session.patch(output).failure);
+        QVERIFY(!s->session.lastRun(Backend::Patcher)->end); // still running
+        QTRY_COMPARE(s->later.size(), 1);
+        const LastRun patcher = *s->session.lastRun(Backend::Patcher);
+        QVERIFY(patcher.commandLine.contains(ProgramDirFixture::patcher()));
+        QCOMPARE(patcher.end->exitStatus, std::optional<int>(0));
+        if (!batch) // a console window shows it on Windows
+            QCOMPARE(patcher.end->output, std::optional<QByteArray>("patched with a warning\n"));
+    }
+
+    void lastRunsText_saysHowEachRunEnded_data()
+    {
+        QTest::addColumn<std::optional<RunEnd>>("end");
+        QTest::addColumn<QString>("text"); // of the analyzer; the patcher has not run
+        const QString head = u"analyze.sh\nCommand line: /bin/sh analyze.sh /fw\n"_s;
+        QTest::newRow("running") << std::optional<RunEnd>() << head + u"It is still running.\n"_s;
+        QTest::newRow("output kept") << std::optional<RunEnd>(RunEnd{3, {}, QByteArray("one\ntwo")})
+                                     << head + u"Exit status: 3\nWhat it printed:\none\ntwo\n"_s;
+        QTest::newRow("output kept from its end")
+            << std::optional<RunEnd>(RunEnd{0, {}, QByteArray(keptOutputBytes, 'x')})
+            << head + u"Exit status: 0\nThe last 64 KiB of what it printed:\n"_s +
+                   QString(keptOutputBytes, u'x') + u'\n';
+        QTest::newRow("nothing printed") << std::optional<RunEnd>(RunEnd{0, {}, QByteArray()})
+                                         << head + u"Exit status: 0\nIt printed nothing.\n"_s;
+        QTest::newRow("ended from outside, in a window")
+            << std::optional<RunEnd>(RunEnd{})
+            << head + u"It was ended before it recorded an exit status.\n"_s +
+                   (hostOs() == OsFamily::Windows
+                        ? u"Its output was shown in its console window.\n"_s
+                        : u"Its output was shown in its terminal window.\n"_s);
+    }
+    void lastRunsText_saysHowEachRunEnded()
+    {
+        QFETCH(std::optional<RunEnd>, end);
+        QFETCH(QString, text);
+        const LastRun run{u"analyze.sh"_s, u"/bin/sh analyze.sh /fw"_s, end};
+        QCOMPARE(Reports::lastRuns(run, std::nullopt),
+                 text + u'\n' + backendScriptName(Backend::Patcher) + u"\nIt has not run yet.\n"_s);
     }
 
     void edits_changeOnlyTheCurrentMask_andRestore()

@@ -82,7 +82,9 @@ void BackendRun::check()
 {
     const auto endWithStatus = [this](std::optional<int> status) {
         finish();
-        emit ended(RunEnd{status, lastLines(outputTail(runFile(u"output"_s)))});
+        const QByteArray output = outputTail(runFile(u"output"_s));
+        emit ended(RunEnd{status, lastLines(output),
+                          m_terminalName.isEmpty() ? std::optional(output) : std::nullopt});
     };
     if (const auto status = readNumber(runFile(u"status"_s))) {
         endWithStatus(status);
