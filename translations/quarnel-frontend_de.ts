@@ -5,215 +5,228 @@
     <name>ApplyEdits</name>
     <message>
         <source>Applied 1 edit.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Änderung übernommen.</translation>
     </message>
     <message>
         <source>Applied %1 edits.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Änderungen übernommen.</translation>
     </message>
     <message>
         <source>This firmware does not carry the file&apos;s media code %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Firmware enthält den Medien-Code %1 der Datei nicht.</translation>
     </message>
     <message>
         <source>This firmware does not carry %1 of the file&apos;s media codes: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei nicht: %2.</translation>
     </message>
     <message>
         <source>This firmware does not carry %1 of the file&apos;s media codes, among them %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei nicht, darunter %2.</translation>
     </message>
 </context>
 <context>
     <name>BackendRun</name>
     <message>
         <source>Could not start %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>There is no %1 in the program directory %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Programmordner %2 gibt es kein %1.</translation>
     </message>
     <message>
         <source>To try the program with the demonstration back end, which changes no firmware, copy %1 and %2 from its folder %3 into %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um das Programm mit dem Demonstrations-Back-End auszuprobieren, das keine Firmware verändert, kopieren Sie %1 und %2 aus dessen Ordner %3 nach %4.</translation>
     </message>
     <message>
         <source>%1 is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine reguläre Datei</translation>
     </message>
     <message>
         <source>%1 cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>A path holds a line break or a double quote, which %1 cannot receive.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Pfad enthält einen Zeilenumbruch oder ein doppeltes Anführungszeichen, das %1 nicht empfangen kann.</translation>
     </message>
     <message>
         <source>%1 ended with exit status %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 endete mit dem Exit-Status %2.</translation>
     </message>
     <message>
         <source>%1 ended without running %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 endete, ohne %2 auszuführen.</translation>
     </message>
     <message>
         <source>Could not end the earlier run of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der frühere Lauf von %1 konnte nicht beendet werden.</translation>
     </message>
     <message>
         <source>Some of its processes are still running.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einige seiner Prozesse laufen noch.</translation>
     </message>
 </context>
 <context>
     <name>CodeLabelModel</name>
     <message>
         <source>changed</source>
-        <translation type="unfinished"></translation>
+        <translation>geändert</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Chooses which write speeds each media code of a disc writer firmware allows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählt, welche Schreibgeschwindigkeiten jeder Medien-Code einer Brenner-Firmware zulässt.</translation>
     </message>
     <message>
         <source>Displays help on commandline options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Hilfe zu den Kommandozeilenoptionen an.</translation>
     </message>
     <message>
         <source>A firmware image to load at start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Firmware-Abbild, das beim Start geladen wird.</translation>
     </message>
     <message>
         <source>Give at most one firmware image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie höchstens ein Firmware-Abbild an.</translation>
     </message>
 </context>
 <context>
     <name>EditsFile</name>
     <message>
         <source>Could not apply the edits in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Änderungen in %1 konnten nicht übernommen werden.</translation>
     </message>
     <message>
         <source>Line %1 is not a line that Patch writes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 ist keine Zeile, wie „Patchen“ sie schreibt.</translation>
     </message>
     <message>
         <source>The file is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist leer.</translation>
     </message>
     <message>
         <source>The file ends after line %1, before the line &quot;1;&quot; that Patch writes last.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei endet nach Zeile %1, vor der Zeile „1;“, die „Patchen“ zuletzt schreibt.</translation>
     </message>
     <message>
         <source>Could not open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <source>The file is larger than any that Patch writes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist größer als jede, die „Patchen“ schreibt.</translation>
     </message>
     <message>
         <source>Could not read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gelesen werden.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareAnalysis</name>
     <message>
         <source>Could not delete %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gelöscht werden.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareFile</name>
     <message>
         <source>Could not open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geöffnet werden.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Select File to Patch</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu patchende Datei auswählen</translation>
     </message>
     <message>
         <source>Media codes</source>
-        <translation type="unfinished"></translation>
+        <translation>Medien-Codes</translation>
     </message>
     <message>
         <source>&amp;Restore loaded speeds</source>
-        <translation type="unfinished"></translation>
+        <translation>Geladene Geschwindigkeiten &amp;wiederherstellen</translation>
     </message>
     <message>
         <source>Restore &amp;all loaded speeds</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Alle geladenen Geschwindigkeiten wiederherstellen</translation>
     </message>
     <message>
         <source>&amp;Load</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Laden</translation>
     </message>
     <message>
         <source>&amp;Patch</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Patchen</translation>
     </message>
     <message>
         <source>Firmwares</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware-Dateien</translation>
     </message>
     <message>
         <source>Select Output File</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgabedatei auswählen</translation>
+    </message>
+    <message>
+        <source>Show Back-End &amp;Output</source>
+        <translation>Back-End-Ausgabe an&amp;zeigen</translation>
     </message>
 </context>
 <context>
     <name>OutputPath</name>
     <message>
         <source>The patched firmware cannot be written to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gepatchte Firmware kann nicht nach %1 geschrieben werden.</translation>
     </message>
     <message>
         <source>It is one of the program&apos;s own files. Choose another output file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ist eine der eigenen Dateien des Programms. Wählen Sie eine andere Ausgabedatei.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputWindow</name>
+    <message>
+        <source>Back-End Output</source>
+        <translation>Back-End-Ausgabe</translation>
     </message>
 </context>
 <context>
     <name>PatchConfig</name>
     <message>
         <source>Could not write %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>The media code &quot;%1&quot; holds a line break, which would break the lines of the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Medien-Code „%1“ enthält einen Zeilenumbruch, der die Zeilen der Datei zerbrechen würde.</translation>
     </message>
 </context>
 <context>
     <name>ProgramDir</name>
     <message>
         <source>The system does not tell where the program&apos;s executable is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das System gibt nicht an, wo die ausführbare Datei des Programms liegt.</translation>
     </message>
     <message>
         <source>The name of its folder is not valid in the system&apos;s encoding (UTF-8), so the program cannot address it:
 %1
 Move the program to a folder with another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name seines Ordners ist in der Kodierung des Systems (UTF-8) ungültig, daher kann das Programm ihn nicht ansprechen:
+%1
+Verschieben Sie das Programm in einen Ordner mit einem anderen Namen.</translation>
     </message>
     <message>
         <source>The program directory cannot be used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Programmordner kann nicht verwendet werden.</translation>
     </message>
     <message>
         <source>Could not make the program directory %1 current.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Programmordner %1 konnte nicht zum aktuellen Ordner gemacht werden.</translation>
     </message>
 </context>
 <context>
@@ -222,104 +235,147 @@ Move the program to a folder with another name.</source>
         <source>%1
 File not found.
 Please verify the correct file name was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Die Datei konnte nicht gefunden werden.
+Stellen Sie sicher, dass der Dateiname richtig ist.</translation>
     </message>
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 existiert bereits.
+Soll sie überschrieben werden?</translation>
     </message>
 </context>
 <context>
     <name>ReplaceFile</name>
     <message>
         <source>The existing file is not writable.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die vorhandene Datei ist nicht beschreibbar.</translation>
     </message>
 </context>
 <context>
     <name>Reports</name>
     <message>
         <source>Click &apos;Load&apos; to select a firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit „Laden“ eine Firmware auswählen.</translation>
     </message>
     <message>
         <source>Waiting for media code analysis...</source>
-        <translation type="unfinished"></translation>
+        <translation>Warte auf die Analyse der Medien-Codes...</translation>
     </message>
     <message>
         <source>Analysis could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Analyse konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>Analysis failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Analyse ist fehlgeschlagen.</translation>
     </message>
     <message>
         <source>The analyzer was ended before it wrote %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Analyseprogramm wurde beendet, bevor es %1 schrieb.</translation>
     </message>
     <message>
         <source>The analyzer ended without writing %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Analyseprogramm endete, ohne %1 zu schreiben.</translation>
     </message>
     <message>
         <source>The analyzer ended with exit status %1 and wrote no %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Analyseprogramm endete mit dem Exit-Status %1 und schrieb kein %2.</translation>
     </message>
     <message>
         <source>Media code table could not be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tabelle der Medien-Codes konnte nicht gelesen werden.</translation>
     </message>
     <message numerus="yes">
         <source>%1 (%n codes)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 (%n Code)</numerusform>
+            <numerusform>%1 (%n Codes)</numerusform>
         </translation>
     </message>
     <message>
         <source>The patcher was ended before it finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Patchprogramm wurde beendet, bevor es fertig war.</translation>
     </message>
     <message>
         <source>The patcher ended with exit status %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Patchprogramm endete mit dem Exit-Status %1.</translation>
     </message>
     <message>
         <source>The patcher ended, but %1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Patchprogramm ist beendet, aber %1 fehlt.</translation>
     </message>
     <message>
         <source>Patched firmware written to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gepatchte Firmware nach %1 geschrieben.</translation>
     </message>
     <message>
         <source>Patch failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Patchen fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>It has not run yet.</source>
+        <translation>Es ist noch nicht gelaufen.</translation>
+    </message>
+    <message>
+        <source>Command line: %1</source>
+        <translation>Befehlszeile: %1</translation>
+    </message>
+    <message>
+        <source>It is still running.</source>
+        <translation>Es läuft noch.</translation>
+    </message>
+    <message>
+        <source>Exit status: %1</source>
+        <translation>Exit-Status: %1</translation>
+    </message>
+    <message>
+        <source>It was ended before it recorded an exit status.</source>
+        <translation>Es wurde beendet, bevor es einen Exit-Status festhielt.</translation>
+    </message>
+    <message>
+        <source>Its output was shown in its console window.</source>
+        <translation>Seine Ausgabe stand in seinem Konsolenfenster.</translation>
+    </message>
+    <message>
+        <source>Its output was shown in its terminal window.</source>
+        <translation>Seine Ausgabe stand in seinem Terminalfenster.</translation>
+    </message>
+    <message>
+        <source>It printed nothing.</source>
+        <translation>Es hat nichts ausgegeben.</translation>
+    </message>
+    <message>
+        <source>What it printed:</source>
+        <translation>Seine Ausgabe:</translation>
+    </message>
+    <message>
+        <source>The last %1 KiB of what it printed:</source>
+        <translation>Die letzten %1 KiB seiner Ausgabe:</translation>
     </message>
 </context>
 <context>
     <name>TableReader</name>
     <message>
         <source>Could not open %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <source>%1 holds %2 media codes; at most %3 are supported.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enthält %2 Medien-Codes; höchstens %3 werden unterstützt.</translation>
     </message>
     <message>
         <source>Could not read %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gelesen werden.</translation>
     </message>
     <message>
         <source>The file became shorter while it was read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei wurde beim Lesen kürzer.</translation>
     </message>
     <message>
         <source>%1 ends in an incomplete record of %2 bytes; it was ignored.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 endet mit einem unvollständigen Datensatz von %2 Bytes; er wurde übergangen.</translation>
     </message>
 </context>
 </TS>
