@@ -6,7 +6,8 @@
 #     cmake --build BUILD --target update_translations
 #
 # then translate every entry that it marks unfinished (Qt Linguist, or the .ts by hand).
-set(quarnel_ts_files ${PROJECT_SOURCE_DIR}/translations/quarnel-frontend_de.ts)
+set(QUARNEL_TS_FILES ${PROJECT_SOURCE_DIR}/translations/quarnel-frontend_de.ts
+    CACHE INTERNAL "The program's translations")
 
 set(quarnel_translated_sources "")
 foreach(target quarnel_model quarnel_platform quarnel_platform_widgets quarnel_analysis
@@ -38,12 +39,12 @@ set(QUARNEL_LUPDATE_OPTIONS -silent -locations none -no-obsolete -I ${PROJECT_SO
     CACHE INTERNAL "The options of lupdate for the program's .ts files")
 add_custom_target(update_translations
     COMMAND Qt6::lupdate ${QUARNEL_LUPDATE_OPTIONS} @${QUARNEL_TRANSLATED_SOURCES_LIST}
-        -ts ${quarnel_ts_files}
-    COMMENT "Updating the texts to translate in ${quarnel_ts_files}"
+        -ts ${QUARNEL_TS_FILES}
+    COMMENT "Updating the texts to translate in ${QUARNEL_TS_FILES}"
     VERBATIM)
 
 # An unfinished translation is left out: its text is shown in English.
-qt_add_lrelease(quarnel_app TS_FILES ${quarnel_ts_files} OPTIONS -silent -nounfinished
+qt_add_lrelease(quarnel_app TS_FILES ${QUARNEL_TS_FILES} OPTIONS -silent -nounfinished
     QM_FILES_OUTPUT_VARIABLE quarnel_qm_files)
 qt_add_resources(quarnel_app translations PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR}
     FILES ${quarnel_qm_files})

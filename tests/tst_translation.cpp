@@ -1,0 +1,187 @@
+// The window in German: every text translated, the English window's geometry with nothing
+// cut off, and the access keys of Load and Patch; what goes into files and to the back ends
+// is the same in every language.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <map>
+
+#include "app/translator.h"
+#include "session/session.h"
+#include "windowdriver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString germanTs =
+    QStringLiteral(QUARNEL_TEST_SOURCE_DIR "/../translations/quarnel-frontend_de.ts");
+
+// Every named control's place and size, and the window's size.
+std::map<QString, QRect> geometries(const QWidget &window)
+{
+    std::map<QString, QRect> places{{u"window"_s, QRect(QPoint(), window.size())}};
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        if (!child->objectName().isEmpty() && !child->isWindow())
+            places[child->objectName()] = child->geometry();
+    }
+    return places;
+}
+
+// The placeholders (%1, %n) and access keys (a single &) of a text, sorted.
+QStringList marks(const QString &text)
+{
+    static const QRegularExpression mark(u"%[0-9]+|%n|&(?!&)"_s);
+    QStringList found;
+    for (const QRegularExpressionMatch &match : mark.globalMatch(QString(text).remove(u"&&"_s)))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+// What one Load and Patch leave in the program folder and hand to the back ends.
+struct Written {
+    QByteArray config;
+    QList<QStringList> analyzerStarts;
+    QList<QStringList> patcherStarts;
+};
+
+Written loadEditAndPatch()
+{
+    ProgramDirFixture dir;
+    Session session;
+    session.startUp();
+    dir.writeAnalyzer(tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
+                      tableRecord("ORD1", "Ordinary 1       -RW", '-', 1));
+    dir.writeBackend(ProgramDirFixture::patcher());
+    dir.write(u"FW.BIN"_s, "firmware");
+    QSignalSpy tables(&session, &Session::tableAppeared);
+    session.load(QDir::toNativeSeparators(dir.file(u"FW.BIN"_s)));
+    [&] {
+        QTRY_COMPARE(tables.size(), 1);
+    }();
+    session.readTable();
+    session.setMask(0, 2);
+    session.setMask(1, 3);
+    QSignalSpy ended(&session, &Session::reported);
+    session.patch(QDir::toNativeSeparators(dir.file(u"out.bin"_s)));
+    [&] {
+        QTRY_COMPARE(ended.size(), 1);
+    }();
+    // The folders differ between the runs; the names in them do not.
+    const auto names = [&dir](QList<QStringList> starts) {
+        for (QStringList &start : starts)
+            start.replaceInStrings(QDir::toNativeSeparators(dir.path()), u"<folder>"_s);
+        return starts;
+    };
+    return {dir.read(u"config.pl"_s), names(dir.backendStarts(ProgramDirFixture::analyzer())),
+            names(dir.backendStarts(ProgramDirFixture::patcher()))};
+}
+
+} // namespace
+
+class TranslationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // Back to English: the translators go with the application's children.
+        qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    }
+
+    void germanWindow_keepsTheEnglishGeometry_andCutsNothingOff()
+    {
+        std::map<QString, QRect> english;
+        QString englishStatus;
+        {
+            WindowDriver ui;
+            english = geometries(ui.window);
+            englishStatus = ui.status();
+        }
+        QVERIFY(installTranslations(QLocale(QLocale::German, QLocale::Germany)));
+        WindowDriver ui;
+        QCOMPARE(geometries(ui.window), english);
+        QVERIFY(ui.status() != englishStatus);
+        QCOMPARE(ui.load()->text(), u"&Laden"_s);
+        QCOMPARE(ui.patch()->text(), u"&Patchen"_s);
+        QCOMPARE(QKeySequence::mnemonic(ui.load()->text()), QKeySequence(Qt::ALT | Qt::Key_L));
+        QCOMPARE(QKeySequence::mnemonic(ui.patch()->text()), QKeySequence(Qt::ALT | Qt::Key_P));
+        // The fixed sizes hold every caption whole: a box with its indicator, a button within
+        // its margins.
+        for (const QCheckBox *box : ui.window.findChildren<QCheckBox *>())
+            QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+        for (const QPushButton *button : {ui.load(), ui.patch()}) {
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) +
+                             2 * margin <=
+                         button->width(),
+                     qPrintable(button->text()));
+        }
+        // The status line's own texts fit whole; only a long firmware name is shortened.
+        auto *status = ui.window.findChild<QLabel *>(u"status"_s);
+        for (const QString &text :
+             {ui.status(),
+              QCoreApplication::translate("Reports", "Waiting for media code analysis..."),
+              QCoreApplication::translate("Reports", "%1 (%n codes)", nullptr, 32766)
+                  .arg(u"FW123456.BIN"_s)})
+            QVERIFY2(status->fontMetrics().horizontalAdvance(text) <=
+                         status->contentsRect().width(),
+                     qPrintable(text));
+    }
+
+    // A translator's slip would show a wrong number or lose a key: each translation keeps the
+    // placeholders and the access key of its text.
+    void everyTranslation_keepsThePlaceholdersAndTheAccessKey()
+    {
+        QFile file(germanTs);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString source;
+        bool numerus = false; // its translation is in numerus forms
+        int translations = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"message") {
+                numerus = xml.attributes().value(u"numerus"_s) == u"yes";
+            } else if (xml.name() == u"source") {
+                source = xml.readElementText();
+            } else if (xml.name() == u"numerusform" ||
+                       (xml.name() == u"translation" && !numerus &&
+                        xml.attributes().value(u"type"_s) != u"unfinished")) {
+                QCOMPARE(marks(xml.readElementText()), marks(source));
+                ++translations;
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QVERIFY(translations > 50);
+    }
+
+    void filesAndBackEnds_areTheSameInGerman()
+    {
+        const Written english = loadEditAndPatch();
+        QVERIFY(installTranslations(QLocale(QLocale::German, QLocale::Germany)));
+        QCOMPARE(QCoreApplication::translate("Reports", "Patch failed."),
+                 u"Patchen fehlgeschlagen."_s);
+        const Written german = loadEditAndPatch();
+        QVERIFY(english.config.startsWith("# This configuration file was automatically generated"));
+        QCOMPARE(german.config, english.config);
+        QCOMPARE(german.analyzerStarts, english.analyzerStarts);
+        QCOMPARE(german.patcherStarts, english.patcherStarts);
+    }
+};
+
+QTEST_MAIN(TranslationTest)
+#include "tst_translation.moc"
