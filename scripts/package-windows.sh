@@ -168,6 +168,11 @@ install -m 644 "$root/demo/analyze.bat" "$root/demo/quarnel.bat" "$root/demo/dem
     "$root/demo/sample-firmware.bin" "$folder/"
 
 write_licences
+# Qt's own texts in German (its dialogs, the buttons of message boxes), as Debian's Qt
+# translations of this Qt version hold them, with their licence.
+mkdir "$folder/translations"
+install -m 644 /usr/share/qt6/translations/qtbase_de.qm "$folder/translations/"
+sed 's/$/\r/' /usr/share/doc/qt6-translations-l10n/copyright >"$folder/licenses/qt6-translations-l10n.txt"
 
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "$out/$name.zip"

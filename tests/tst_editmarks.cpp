@@ -168,13 +168,16 @@ private slots:
         auto *text = window->findChild<QPlainTextEdit *>(u"output"_s);
         QVERIFY(text->isReadOnly());
         QVERIFY(QFontInfo(text->font()).fixedPitch());
-        QVERIFY(text->toPlainText().startsWith(u"analyze.sh\nCommand line: "_s));
+        QVERIFY(
+            text->toPlainText().startsWith(ProgramDirFixture::analyzer() + u"\nCommand line: "_s));
         QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 0\n"_s));
-        QVERIFY(text->toPlainText().endsWith(u"quarnel.sh\nIt has not run yet.\n"_s));
+        QVERIFY(text->toPlainText().endsWith(ProgramDirFixture::patcher() +
+                                             u"\nIt has not run yet.\n"_s));
         ui->dir.writeBackend(ProgramDirFixture::patcher(),
                              hostOs() == OsFamily::Windows ? "exit /b 6\r\n" : "exit 6\n");
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_VERIFY(text->toPlainText().contains(u"quarnel.sh\nCommand line: "_s));
+        QTRY_VERIFY(
+            text->toPlainText().contains(ProgramDirFixture::patcher() + u"\nCommand line: "_s));
         QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 6\n"_s));
         window->close();
     }

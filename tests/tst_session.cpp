@@ -410,7 +410,8 @@ private slots:
     {
         QTest::addColumn<std::optional<RunEnd>>("end");
         QTest::addColumn<QString>("text"); // of the analyzer; the patcher has not run
-        const QString head = u"analyze.sh\nCommand line: /bin/sh analyze.sh /fw\n"_s;
+        const QString head =
+            backendScriptName(Backend::Analyzer) + u"\nCommand line: /bin/sh analyze.sh /fw\n"_s;
         QTest::newRow("running") << std::optional<RunEnd>() << head + u"It is still running.\n"_s;
         QTest::newRow("output kept") << std::optional<RunEnd>(RunEnd{3, {}, QByteArray("one\ntwo")})
                                      << head + u"Exit status: 3\nWhat it printed:\none\ntwo\n"_s;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,9 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString germanTs =
-    QStringLiteral(QUARNEL_TEST_SOURCE_DIR "/../translations/quarnel-frontend_de.ts");
 
 // Every named control's place and size, and the window's size.
 std::map<QString, QRect> geometries(const QWidget &window)
@@ -94,6 +92,15 @@ class TranslationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Before a program folder becomes current: on Windows a path without a drive is taken on
+    // the current folder's.
+    void initTestCase()
+    {
+        germanTs = QFileInfo(QStringLiteral(QUARNEL_TEST_SOURCE_DIR
+                                            "/../translations/quarnel-frontend_de.ts"))
+                       .absoluteFilePath();
+    }
+
     void cleanup()
     {
         // Back to English: the translators go with the application's children.
@@ -181,6 +188,9 @@ private slots:
         QCOMPARE(german.analyzerStarts, english.analyzerStarts);
         QCOMPARE(german.patcherStarts, english.patcherStarts);
     }
+
+private:
+    QString germanTs;
 };
 
 QTEST_MAIN(TranslationTest)
