@@ -18,19 +18,20 @@ namespace {
 
 constexpr int watchInterval = 100; // milliseconds
 
-// Runs the back end's command (everything after the first two arguments) and records how it
-// ended. "capture" keeps its output in a file, "hold" keeps a terminal open after a failure.
+// Runs the back end's command (everything after the first three arguments) and records how it
+// ended. "capture" keeps its output in a file, "hold" keeps a terminal open after a failure
+// with the note, whose "%2" becomes the exit status.
 // The pid file tells the front end which shell to watch and which process group to end. When
 // the front end has closed and its folder for the run is gone, the back end still runs.
-const QString runnerLine = uR"(d=$1 mode=$2
-shift 2
+const QString runnerLine = uR"(d=$1 mode=$2 note=$3
+shift 3
 { echo $$ >"$d/pid.part" && mv "$d/pid.part" "$d/pid"; } 2>/dev/null
 [ "$mode" = capture ] && [ -d "$d" ] && exec >"$d/output" 2>&1
 "$@"
 s=$?
 { echo $s >"$d/status.part" && mv "$d/status.part" "$d/status"; } 2>/dev/null
 if [ "$mode" = hold ] && [ $s -ne 0 ]; then
-    printf '\n%s ended with exit status %s. Press Enter to close this window.\n' "${2##*/}" $s
+    printf '\n%s%s%s\n' "${note%%"%2"*}" $s "${note#*"%2"}"
     read -r _
 fi
 exit $s)"_s;
@@ -100,10 +101,16 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
     if (terminal.program.isEmpty())
         return LaunchPlan{
             u"/bin/sh"_s,
-            QStringList{u"-c"_s, runnerLine, shellName, runDir, u"capture"_s} + command, QString()};
+            QStringList{u"-c"_s, runnerLine, shellName, runDir, u"capture"_s, QString()} + command,
+            QString()};
+    const QString script = backendScriptName(backend, os);
+    const QString note =
+        BackendRun::tr("%1 ended with exit status %2. Press Enter to close this window.")
+            .arg(script);
     // The window is titled with the back end's name, not the terminal's.
-    QStringList inTerminal = terminalCommand(terminal, backendScriptName(backend, os));
-    inTerminal += QStringList{u"/bin/sh"_s, u"-c"_s, runnerLine, shellName, runDir, u"hold"_s};
+    QStringList inTerminal = terminalCommand(terminal, script);
+    inTerminal +=
+        QStringList{u"/bin/sh"_s, u"-c"_s, runnerLine, shellName, runDir, u"hold"_s, note};
     inTerminal += command;
     return LaunchPlan{u"/bin/sh"_s,
                       QStringList{u"-c"_s, launcherLine, shellName, runDir} + inTerminal,

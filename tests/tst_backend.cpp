@@ -349,7 +349,10 @@ private slots:
         if (status == 0) {
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         } else {
-            QTRY_VERIFY(dir.read(u"shown"_s).contains("Press Enter to close this window."));
+            QTRY_VERIFY(dir.read(u"shown"_s)
+                            .contains("analyze.sh ended with exit status " +
+                                      QByteArray::number(status) +
+                                      ". Press Enter to close this window."));
             QVERIFY(!QFile::exists(dir.file(u"closed"_s)));
             QCOMPARE(::write(keys, "\n", 1), 1);
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));

@@ -66,6 +66,10 @@
         <source>Some of its processes are still running.</source>
         <translation>Einige seiner Prozesse laufen noch.</translation>
     </message>
+    <message>
+        <source>%1 ended with exit status %2. Press Enter to close this window.</source>
+        <translation>%1 endete mit dem Exit-Status %2. Drücken Sie die Eingabetaste, um dieses Fenster zu schließen.</translation>
+    </message>
 </context>
 <context>
     <name>CodeLabelModel</name>
