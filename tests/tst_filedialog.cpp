@@ -165,6 +165,8 @@ private slots:
 #ifdef Q_OS_WIN
         if (typed.contains(u'"'))
             QSKIP("a Windows file name cannot hold a double quote");
+        if (save)
+            QSKIP("the system's own Save dialog asks there; the Windows road drives it");
 #endif
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(u"outdir"_s));
@@ -215,6 +217,9 @@ private slots:
 
     void realDialog_cancelled_leavesAnEmptyName()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the system's own Save dialog asks there; the Windows road drives it");
+#endif
         QTimer::singleShot(0, this, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
