@@ -118,14 +118,15 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
     if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
         // A console window that someone sees stays open after a failure until a key is
-        // pressed; the status is noted before, read when it happens. A percent sign of the
-        // folder stays literal as in the back end's line; "call" expands the escaped
-        // %errorlevel% once the back end has ended, and expands nothing else.
+        // pressed; the status is noted before, so that the failure is told at once. "call"
+        // expands the escaped %errorlevel% once the back end has ended, and nothing else; the
+        // redirection comes first, where no digit before it can be taken for a stream. A
+        // percent sign of the folder stays literal as in the back end's line.
         QString status = QString(runDir + u"/status"_s).replace(u'/', u'\\');
         status.replace(u"%"_s, u"%%cd:~,%"_s);
         plan->nativeArguments.chop(1);
         plan->nativeArguments +=
-            u" || ((call echo %^errorlevel%)>\""_s + status + u"\" & pause)\""_s;
+            u" || (>\""_s + status + u"\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
     }
     if (!plan || os == OsFamily::Windows)
         return plan;

@@ -120,6 +120,23 @@ QString shortenedForMessage(const QString &text, int longest)
         return text;
     qsizetype head = (longest - 1) / 2;
     qsizetype tailStart = text.size() - (longest - 1 - head);
+    const auto isSeparator = [](QChar c) {
+        return c == u'/' || c == u'\\';
+    };
+    // A path is cut at its separators where they are near.
+    for (qsizetype at = head; at > head / 2; --at) {
+        if (isSeparator(text.at(at - 1))) {
+            head = at;
+            break;
+        }
+    }
+    const qsizetype tailSize = text.size() - tailStart;
+    for (qsizetype at = tailStart; at <= tailStart + tailSize / 2; ++at) {
+        if (isSeparator(text.at(at))) {
+            tailStart = at;
+            break;
+        }
+    }
     if (head > 0 && text.at(head - 1).isHighSurrogate())
         --head;
     if (tailStart < text.size() && text.at(tailStart).isLowSurrogate())

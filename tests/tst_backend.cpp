@@ -67,7 +67,7 @@ private slots:
             QVERIFY(plan->arguments.isEmpty());
             // The status is noted before the pause, so that the failure is told at once.
             const QString held =
-                u" || ((call echo %^errorlevel%)>\"C:\\Temp\\run\\status\" & pause)\""_s;
+                u" || (>\"C:\\Temp\\run\\status\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
             QCOMPARE(plan->nativeArguments,
                      shown ? nativeArguments.chopped(1) + held : nativeArguments);
         }
@@ -372,6 +372,40 @@ private slots:
             QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         }
         ::close(keys);
+#endif
+    }
+
+    void windowsConsole_staysOpenAfterAFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("success closes it") << 0;
+        QTest::newRow("failure holds it") << 3;
+    }
+    void windowsConsole_staysOpenAfterAFailure()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("a console window is the Windows way to show a back end's output");
+#else
+        QFETCH(int, status);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.bat"_s, "exit /b " + QByteArray::number(status) + "\r\n");
+        BackendRun run;
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(end, 20000);
+        QCOMPARE(end->exitStatus, std::optional<int>(status));
+        if (status == 0) {
+            QVERIFY(end->lastLines.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!run.anyProcessLeft(), 20000);
+            return;
+        }
+        // Told at once, while the console waits for a key; the message says where to look.
+        QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
+                                 u"stays open until a key is pressed."_s);
+        QVERIFY(!end->workersLeft);
+        QCOMPARE(run.stop(), std::nullopt); // closes the console, whether or not it waits yet
+        QVERIFY(!run.anyProcessLeft());
 #endif
     }
 

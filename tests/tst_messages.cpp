@@ -51,6 +51,8 @@ private slots:
             << u"Could not write /a/b."_s << 21 << u"Could not write /a/b."_s;
         QTest::newRow("the middle goes")
             << u"0123456789abcdefghij"_s << 11 << u"01234"_s + e + u"fghij"_s;
+        QTest::newRow("a path is cut at its separators")
+            << u"/aa/bb/cc/dd/ee/ff"_s << 11 << u"/aa/"_s + e + u"/ff"_s;
         QTest::newRow("a character outside the BMP is kept whole")
             << u"aaa"_s + QString::fromUcs4(U"\U0001F600") + u"bbbbbbbbbb"_s << 9
             << u"aaa"_s + e + u"bbbb"_s;
