@@ -39,8 +39,9 @@ const QString ownerFileName = u"owner"_s;
 // ended. "capture" keeps its output in a file, "hold" keeps a terminal open after a failure.
 // The pid file tells the front end which shell to watch and which process group to end. The
 // back end and all it starts carry the run's mark in their environment, so that a process
-// which left the group is found too, even where a terminal server started the shell. When
-// the front end has closed and its folder for the run is gone, the back end still runs.
+// which left the group is found too, even where a terminal server started the shell. The
+// terminal does not carry it: a terminal server that it may start serves other windows too.
+// When the front end has closed and its folder for the run is gone, the back end still runs.
 const QString runnerLine = uR"(d=$1 mode=$2
 shift 2
 { echo $$ >"$d/pid.part" && mv "$d/pid.part" "$d/pid"; } 2>/dev/null
@@ -203,10 +204,6 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     process.setProgram(plan->program);
     process.setArguments(plan->arguments);
     process.setWorkingDirectory(directory);
-    // Every process of the run inherits its mark, by which it is found when it is ended.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(runMarkVariable), m_dir->path());
-    process.setProcessEnvironment(environment);
     m_ticks = 0;
     if (auto failure = launch(process, *plan))
         return failure;

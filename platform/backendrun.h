@@ -41,7 +41,8 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
                                             const QString &programDir, const Terminal &terminal,
                                             const QString &runDir);
 
-// The environment variable that marks every process of a run with the run's folder.
+// The environment variable that marks the back end and every process it starts with the
+// run's folder (followed by "/backend").
 inline constexpr char runMarkVariable[] = "QUARNEL_FRONTEND_RUN";
 
 // Removes the run folders that front ends which are gone (killed, say) left in the temporary

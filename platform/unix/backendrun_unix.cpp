@@ -52,8 +52,7 @@ struct BackendRun::Native {
     qint64 launchGroup = 0; // the process group the start made
     qint64 runnerPid = 0;   // the shell around the back end, once it has started
     qint64 runnerGroup = 0;
-    QByteArray runMark;     // as the run's processes hold it in their environment
-    QByteArray backendMark; // the same of the back end's own command and what it starts
+    QByteArray backendMark; // as the back end and what it starts hold it in their environment
     QSet<qint64> asked;     // processes, and as negative numbers groups, signalled so far
     QSet<qint64> killed;
 
@@ -92,9 +91,8 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &)
     m_native.reset(new Native);
     // The start gives the run a session and process group of its own.
     m_native->launchGroup = Processes::groupOf(pid);
-    const QByteArray mark = QByteArray(runMarkVariable) + '=' + QFile::encodeName(m_dir->path());
-    m_native->runMark = mark;
-    m_native->backendMark = mark + "/backend";
+    m_native->backendMark =
+        QByteArray(runMarkVariable) + '=' + QFile::encodeName(m_dir->path()) + "/backend";
     return std::nullopt;
 }
 
@@ -105,7 +103,7 @@ bool BackendRun::processesLeft(bool backendOnly) const
     if (backendOnly)
         return !Processes::matching({m_native->backendMark}, {}).isEmpty();
     const QList<qint64> groups = m_native->groups();
-    if (!Processes::matching({m_native->runMark, m_native->backendMark}, groups).isEmpty())
+    if (!Processes::matching({m_native->backendMark}, groups).isEmpty())
         return true;
     return std::any_of(groups.cbegin(), groups.cend(), Processes::groupIsRunning) ||
            (m_native->runnerPid != 0 && Processes::isRunning(m_native->runnerPid));
@@ -132,7 +130,7 @@ std::optional<QString> BackendRun::signalProcesses(bool force)
         if (Processes::groupIsRunning(group))
             if (auto refused = send(-group))
                 return refused;
-    for (const qint64 pid : Processes::matching({m_native->runMark, m_native->backendMark}, groups))
+    for (const qint64 pid : Processes::matching({m_native->backendMark}, groups))
         if (auto refused = send(pid))
             return refused;
     return std::nullopt;
