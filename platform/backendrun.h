@@ -65,9 +65,11 @@ public:
     // Starts the back end from the program directory, in the terminal if one is given.
     std::optional<Failure> start(Backend backend, const QStringList &paths,
                                  const Terminal &terminal);
+    // The back end's own command has ended, or the run was ended.
     bool hasEnded() const { return m_ended; }
-    // Whether any process that the run started still lives: the terminal, the shell around
-    // the back end, the back end and whatever it started, also what left its process group.
+    // Whether any process that the run started still lives: the terminal in the process group
+    // the start made, the shell around the back end, the back end and whatever it started,
+    // also what left its process group. A result that appears while one lives may be its.
     bool anyProcessLeft() const;
     // Ends the run and every process it started; nullopt once none of them is left. Waits,
     // up to 4 s for a run that ignores being asked to end: stopAsync does not.
@@ -88,7 +90,7 @@ signals:
     // The back end has not started within the grace after the start. The run keeps watching:
     // a late start ends with ended as usual.
     void notStartedYet(const Failure &notice);
-    // The end of stopAsync: nullopt once no process of the run is left.
+    // The end of stopAsync (or of a stop during it): nullopt once no process of the run is left.
     void stopped(const std::optional<Failure> &failure);
 
 private:
