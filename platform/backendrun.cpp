@@ -311,6 +311,7 @@ QStringList removeStaleRunFolders()
         if (!owner.open(QIODevice::ReadOnly))
             continue; // not told whose: it may be in the making
         const QList<QByteArray> fields = owner.readAll().trimmed().split(' ');
+        owner.close(); // an open file cannot be removed on Windows
         bool ok = false;
         const qint64 pid = fields.value(0).toLongLong(&ok);
         if (!ok || pid <= 0 || fields.size() != 2)

@@ -20,6 +20,32 @@
 
 using namespace Qt::StringLiterals;
 
+// The temporary folder set to another for as long as this lives, on each system.
+class TemporaryFolderSet {
+public:
+    explicit TemporaryFolderSet(const QString &folder)
+    {
+        for (const char *name : names) {
+            m_before.append(qgetenv(name));
+            qputenv(name, QFile::encodeName(folder));
+        }
+    }
+    ~TemporaryFolderSet()
+    {
+        for (qsizetype i = 0; i < m_before.size(); ++i) {
+            if (m_before[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], m_before[i]);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(TemporaryFolderSet)
+
+private:
+    static constexpr const char *names[] = {"TMPDIR", "TMP"};
+    QList<QByteArray> m_before;
+};
+
 class BackendTest : public QObject {
     Q_OBJECT
 
@@ -551,14 +577,13 @@ private slots:
         ProgramDirFixture dir;
         dir.writeBackend(ProgramDirFixture::analyzer(), {});
         dir.write(u"not a folder"_s, {});
-        const QByteArray before = qgetenv("TMPDIR");
         const QString temp = dir.file(u"not a folder"_s);
-        qputenv("TMPDIR", QFile::encodeName(temp));
-        qputenv("TMP", QFile::encodeName(temp));
-        BackendRun run;
-        const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
-        qputenv("TMPDIR", before);
-        qunsetenv("TMP");
+        std::optional<Failure> failure;
+        {
+            const TemporaryFolderSet set(temp);
+            BackendRun run;
+            failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
+        }
         QVERIFY(failure);
         QVERIFY2(failure->reason.contains(QDir::toNativeSeparators(QDir::cleanPath(temp))),
                  qPrintable(failure->reason));
@@ -566,18 +591,18 @@ private slots:
 
     void staleRunFolders_areRemovedOnlyWhenTheirFrontEndIsGone()
     {
-        QUARNEL_SKIP_SHELL_BACKEND();
         ProgramDirFixture dir;
-        dir.writeBackend(u"analyze.sh"_s, "exit 0\n");
+        dir.writeBackend(ProgramDirFixture::analyzer(), {});
         QTemporaryDir temp;
-        const QByteArray before = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        std::optional<TemporaryFolderSet> set(std::in_place, temp.path());
         // A run of this front end, which must stay.
         auto run = std::make_unique<BackendRun>();
         QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
         // A process that has ended, whose id no running one has.
         qint64 gone = 0;
-        QVERIFY(QProcess::startDetached(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, {}, &gone));
+        QVERIFY(hostOs() == OsFamily::Windows
+                    ? QProcess::startDetached(u"cmd.exe"_s, {u"/c"_s, u"exit"_s}, {}, &gone)
+                    : QProcess::startDetached(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, {}, &gone));
         QTRY_VERIFY(!processStartMark(gone));
         const auto folder = [&](const QString &name, const QByteArray &owner) {
             QDir(temp.path()).mkpath(name + u"/sub"_s);
@@ -596,7 +621,7 @@ private slots:
         folder(u"quarnel-run-noowner"_s, QByteArray());
         folder(u"someone-else-gone01"_s, QByteArray::number(gone) + " 1\n");
         QStringList removed = removeStaleRunFolders();
-        qputenv("TMPDIR", before);
+        set.reset();
         for (QString &path : removed)
             path = QFileInfo(path).fileName();
         removed.sort();
