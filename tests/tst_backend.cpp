@@ -533,6 +533,33 @@ private slots:
 #endif
     }
 
+    void stopAsync_endsABatchFileAndWhatItStarted()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("a Windows run is held in a job");
+#else
+        ProgramDirFixture dir;
+        // A batch file that never ends, and a second cmd.exe that it started.
+        dir.writeBackend(u"analyze.bat"_s, "start /b cmd /d /c \"for /l %%i in () do rem\"\r\n"
+                                           ":loop\r\ngoto loop\r\n");
+        BackendRun run;
+        int ends = 0;
+        std::vector<std::optional<Failure>> stops;
+        connect(&run, &BackendRun::ended, this, [&ends] { ++ends; });
+        connect(&run, &BackendRun::stopped, this,
+                [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(dir.backendStarts(u"analyze.bat"_s).size() == 1, 20000);
+        QVERIFY(run.anyProcessLeft());
+        run.stopAsync();
+        QVERIFY(run.isStopping());
+        QTRY_VERIFY_WITH_TIMEOUT(!stops.empty(), 20000);
+        QCOMPARE(stops.front(), std::nullopt);
+        QVERIFY(!run.anyProcessLeft());
+        QCOMPARE(ends, 0);
+#endif
+    }
+
     void end_tellsOfWorkersThatOutliveTheBackEnd_data()
     {
         QTest::addColumn<QByteArray>("shellLines");
@@ -629,7 +656,7 @@ private slots:
         QStringList left = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(left.size(), 4); // this run's own, the live one, the one without owner, another's
         QVERIFY(left.contains(u"quarnel-run-alive1"_s));
-        run.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!run->anyProcessLeft(), 20000); // its folders can go then
     }
 
     void destroyedRun_leavesTheBackEndRunning()
