@@ -41,6 +41,9 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
 Terminal findTerminal()
 {
     const QString platform = QGuiApplication::platformName();
+    // On Windows the console window of cmd.exe, where a desktop shows it.
+    if (hostOs() == OsFamily::Windows)
+        return platform == u"windows"_s ? Terminal{u"cmd.exe"_s, false} : Terminal{};
     if (platform != u"xcb"_s && !platform.startsWith(u"wayland"_s))
         return {};
     if (const QString found = QStandardPaths::findExecutable(u"xdg-terminal-exec"_s);

@@ -43,5 +43,6 @@ std::optional<QString> batchCommandLine(const QString &script, const QStringList
 std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, OsFamily os,
                                      const QString &programDir);
 
-// The terminal to use on this desktop, if any.
+// The terminal to use on this desktop, if any; on Windows "cmd.exe", whose console window is
+// then held open after a failure.
 Terminal findTerminal();

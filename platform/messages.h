@@ -17,6 +17,11 @@ void reportWarning(QWidget *parent, const QString &text);
 // long runs without a space, so that a long path wraps inside a message box.
 QString withLineBreakChances(const QString &text);
 
+// The text itself when it has at most longest characters, else its start and its end with an
+// ellipsis between, at most longest characters in all; a path is cut at its separators where
+// they are near, a character is never cut in two.
+QString shortenedForMessage(const QString &text, int longest);
+
 // Tests read the messages instead of answering modal boxes.
 namespace MessageSeam {
 struct Shown {

@@ -61,6 +61,11 @@ bool openFresh(QFile &file, const QString &path)
     return false;
 }
 
+// What the current user may do, as QFileInfo tells it besides the file's own mode; setting
+// them would add to the mode (for root, who may write anything, the owner's write bit).
+constexpr QFileDevice::Permissions currentUserPermissions =
+    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+
 } // namespace
 
 std::optional<QString> replaceFile(const QString &path, QByteArrayView data)
@@ -78,7 +83,7 @@ std::optional<QString> replaceFile(const QString &path, QByteArrayView data)
         reason = file.errorString();
     else if (!syncToDisk(file))
         reason = systemReason();
-    else if (regularFile && !file.setPermissions(existing.permissions()))
+    else if (regularFile && !file.setPermissions(existing.permissions() & ~currentUserPermissions))
         reason = file.errorString();
     file.close();
     if (reason.isEmpty()) {
