@@ -47,10 +47,12 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
     const bool unselects =
         flags.testFlag(QItemSelectionModel::Deselect) ||
         (flags.testFlag(QItemSelectionModel::Toggle) && selectionModel()->isSelected(index));
+    if (!unselects)
+        return flags;
     // An entry leaves the selection only while another one stays in it.
     const bool othersStay =
         selectionModel()->isSelected(index) && selectionModel()->selectedRows().size() > 1;
-    return unselects && !othersStay ? QItemSelectionModel::NoUpdate : flags;
+    return othersStay ? flags : QItemSelectionModel::NoUpdate;
 }
 
 void CodeList::contextMenuEvent(QContextMenuEvent *event)

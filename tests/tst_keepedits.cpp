@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(ui->box(4)->checkState(), Qt::Checked);
         ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QTRY_COMPARE(ui->patcherRuns(), 0);
         const QByteArray config = ui->dir.read(u"config.pl"_s);
         QCOMPARE(config.count("[ "), 3);
         QVERIFY(config.contains("@PLUS_PATCHES = (\r\n[ PLUS6, 22 ],\r\n[ PLUS3, 18 ],\r\n);"));
