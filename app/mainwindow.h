@@ -38,9 +38,10 @@ public:
     // Loads a firmware named outside the Open dialog (the command line, a drop) as if it had
     // been chosen there; one that cannot be read is reported and nothing changes.
     void openFirmware(const QString &path);
-    // Whether the edits may go: true when no Patch has yet to write some of them, or the user
-    // chose Discard. Asked before anything replaces the table: Load, a drop, a firmware handed
-    // over by another start of the program (which then calls openFirmware), and closing.
+    // Whether the edits may be thrown away: true when a successful Patch has written every
+    // one of them, or the user chose Discard when asked. Called before anything replaces the
+    // table or ends the program: Load, a drop, a firmware handed over by another start of the
+    // program (which then calls openFirmware), and closing the window.
     bool mayDiscardEdits();
 
 protected:
@@ -68,7 +69,7 @@ private:
     void restoreSelectedCode();
     void restoreAllCodes();
     void showCodeMenu(const QPoint &globalPos);
-    // Edits carried to another firmware (editsfile.cpp).
+    // Edits carried to another firmware (carryedits.cpp).
     void saveEditsAs();
     void applyEditsFromFile();
     static QString editsFilter();
