@@ -7,6 +7,8 @@ using namespace Qt::StringLiterals;
 
 void MainWindow::LoadFirmware()
 {
+    if (!mayDiscardEdits())
+        return;
     const QString chosen =
         askOpenFile(this, u"Select File to Patch"_s, dialogFolder(), firmwareFilter());
     showReport(session->load(chosen));

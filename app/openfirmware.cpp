@@ -47,7 +47,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // After the drop has ended, so that a message box does not hold the dragging program.
     QTimer::singleShot(0, this, [this, path = droppedFile(*event->mimeData())] {
-        if (!QApplication::activeModalWidget())
+        if (!QApplication::activeModalWidget() && mayDiscardEdits())
             openFirmware(path);
     });
 }

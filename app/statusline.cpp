@@ -38,8 +38,11 @@ bool StatusLine::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && !text().isEmpty()) {
         // Escaped, so that a file name is never read as markup, and kept on its lines.
+        QString shown = text();
+        if (!m_note.isEmpty())
+            shown += u'\n' + m_note;
         const QString whole = u"<p style='white-space:pre'>"_s +
-                              text().toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</p>"_s;
+                              shown.toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</p>"_s;
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);
         return true;
     }

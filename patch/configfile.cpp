@@ -6,10 +6,11 @@
 #include "platform/codepage.h"
 #include "platform/replacefile.h"
 
-std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath)
+std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath,
+                                       const QString &shownName)
 {
     const QString couldNotWrite =
-        QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(patchConfigFileName);
+        QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(shownName);
     if (const qsizetype broken = firstUnwritableChange(state); broken >= 0) {
         // The line break itself is shown as \r or \n, so that the message names the code on
         // one line.

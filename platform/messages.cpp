@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
+
+#include <utility>
 
 #include "model/programinfo.h"
 
@@ -12,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
+QQueue<bool> queuedAnswers;
+QStringList askedQuestions;
 
 // The most of a text or a reason a box shows, some ten lines: a longer one, as a path of
 // thousands of characters, is shown shortened there and whole in the details.
@@ -109,9 +115,46 @@ void reportWarning(QWidget *parent, const QString &text)
     show(parent, QMessageBox::Warning, text, QString());
 }
 
+void reportInformation(QWidget *parent, const QString &text)
+{
+    show(parent, QMessageBox::Information, text, QString());
+}
+
+bool askToProceed(QWidget *parent, const QString &question, const QString &proceedCaption)
+{
+    if (capturedMessages) {
+        askedQuestions.append(question);
+        if (queuedAnswers.isEmpty())
+            qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
+        return queuedAnswers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *proceed = box.addButton(proceedCaption, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Enter alone throws nothing away.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
 void MessageSeam::capture(QList<Shown> *sink)
 {
     capturedMessages = sink;
+    queuedAnswers.clear();
+    askedQuestions.clear();
+}
+
+void MessageSeam::queueAnswer(bool proceed)
+{
+    queuedAnswers.enqueue(proceed);
+}
+
+QStringList MessageSeam::takeQuestions()
+{
+    return std::exchange(askedQuestions, {});
 }
 
 QString shortenedForMessage(const QString &text, int longest)

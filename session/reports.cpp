@@ -76,3 +76,15 @@ Report Reports::failed(const Failure &failure)
 {
     return {{}, failure, {}, {}};
 }
+
+Report Reports::editsSaved(const QString &path)
+{
+    return {tr("Edits saved to %1.").arg(QFileInfo(path).fileName()), {}, {}, {}};
+}
+
+Report Reports::editsApplied(const QString &text)
+{
+    Report report;
+    report.information = text;
+    return report;
+}

@@ -24,4 +24,8 @@ public:
                             const QString &tableName);
     static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
     static Report failed(const Failure &failure);
+    // The current edits were written to the file at path.
+    static Report editsSaved(const QString &path);
+    // Edits from a file were applied; text says how many, and which codes were missing.
+    static Report editsApplied(const QString &text);
 };

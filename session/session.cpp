@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "analysis/firmwareanalysis.h"
 #include "analysis/firmwarefile.h"
 #include "analysis/tablefile.h"
 #include "analysis/tablereader.h"
+#include "editor/applyedits.h"
 #include "patch/configfile.h"
+#include "patch/editsfile.h"
 #include "patch/outputpath.h"
 #include "patch/patcher.h"
 #include "platform/programdir.h"
@@ -85,6 +89,63 @@ void Session::restoreAllMasks()
     emit masksChanged(0, int(m_state.rows.size()) - 1);
 }
 
+void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
+{
+    if (rows.isEmpty())
+        return;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_state.rows[rows[i]].mask = masks.at(i);
+    const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
+    emit masksChanged(*first, *last);
+}
+
+void Session::restoreMasks(const QList<int> &rows)
+{
+    QList<qint16> masks;
+    masks.reserve(rows.size());
+    for (const int row : rows)
+        masks.append(m_state.rows.at(row).loadedMask());
+    setMasks(rows, masks);
+}
+
+int Session::unwrittenEditCount() const
+{
+    int count = 0;
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i) {
+        const CodeRow &row = m_state.rows.at(i);
+        count += row.isChanged() && row.mask != m_writtenMasks.value(i, row.loadedMask());
+    }
+    return count;
+}
+
+Report Session::saveEdits(const QString &path)
+{
+    if (const auto failure = returnToProgramDir(m_programDir))
+        return Reports::failed(*failure);
+    if (path.isEmpty())
+        return {};
+    if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
+        return Reports::failed(*failure);
+    return Reports::editsSaved(path);
+}
+
+Report Session::applyEditsFile(const QString &path)
+{
+    if (const auto failure = returnToProgramDir(m_programDir))
+        return Reports::failed(*failure);
+    if (path.isEmpty())
+        return {};
+    const EditsRead read = readEditsFile(path);
+    if (read.failure)
+        return Reports::failed(*read.failure);
+    const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i)
+        m_state.rows[i].mask = applied.masks.at(i);
+    if (!m_state.rows.isEmpty())
+        emit masksChanged(0, int(m_state.rows.size()) - 1);
+    return Reports::editsApplied(appliedEditsText(applied));
+}
+
 Report Session::patch(const QString &outputPath)
 {
     if (const auto failure = returnToProgramDir(m_programDir))
@@ -97,6 +158,11 @@ Report Session::patch(const QString &outputPath)
         return written;
     if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
+    PatchedMasks &patched = m_patchedMasks[outputPath];
+    patched.table = m_table;
+    patched.masks.clear();
+    for (const CodeRow &row : m_state.rows)
+        patched.masks.append(row.mask);
     return {};
 }
 
@@ -112,6 +178,8 @@ void Session::replaceRows(QList<CodeRow> rows)
 {
     emit rowsAboutToBeReplaced();
     m_state.rows = std::move(rows);
+    ++m_table;
+    m_writtenMasks.clear();
     emit rowsReplaced();
 }
 
@@ -122,5 +190,11 @@ void Session::analyzerEnded(const RunEnd &end)
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
 {
-    emit reported(Reports::patcherEnded(outputPath, end, QFileInfo::exists(outputPath)));
+    const bool outputExists = QFileInfo::exists(outputPath);
+    // The patched firmware holds the masks that config.pl held when its run started.
+    const PatchedMasks patched = m_patchedMasks.take(outputPath);
+    if (end.exitStatus == 0 && outputExists && patched.table == m_table &&
+        patched.masks.size() == m_state.rows.size())
+        m_writtenMasks = patched.masks;
+    emit reported(Reports::patcherEnded(outputPath, end, outputExists));
 }

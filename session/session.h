@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +42,22 @@ public:
     void setMask(int row, qint16 mask);
     void restoreMask(int row);
     void restoreAllMasks();
+    // The edits of several rows at once, masks[i] for rows[i]; they tell masksChanged() once.
+    void setMasks(const QList<int> &rows, const QList<qint16> &masks);
+    void restoreMasks(const QList<int> &rows);
+
+    // How many codes hold an edit that no successful Patch has written: a code back at its
+    // loaded speeds, or at those that the last patched firmware got, holds none. Patch writes
+    // them once its patcher has ended with status 0 and left its output file.
+    int unwrittenEditCount() const;
+
+    // Save Edits As to a path chosen in the Save dialog (empty: cancelled): the text that Patch
+    // would write into config.pl, written whole or not at all.
+    Report saveEdits(const QString &path);
+    // Apply Edits from File with a path chosen in the Open dialog (empty: cancelled): the
+    // file read as Patch writes config.pl, each edit given to the code of the same bytes. A
+    // file that is refused changes nothing.
+    Report applyEditsFile(const QString &path);
 
     // Patch to a path chosen in the Save dialog (empty: cancelled): back to the program
     // folder, the program's own files refused, config.pl written and the patcher started.
@@ -65,6 +83,18 @@ private:
 
     AppState m_state;
     QString m_programDir;
+    // Each row's mask in the firmware that the last successful Patch wrote; the loaded one
+    // until then.
+    QList<qint16> m_writtenMasks;
+    // The masks that a Patch wrote into config.pl, by output path, until its run has ended,
+    // and the table they belong to.
+    struct PatchedMasks {
+        quint64 table = 0;
+        QList<qint16> masks;
+    };
+    QHash<QString, PatchedMasks> m_patchedMasks;
+    quint64 m_table = 0; // counts the tables, so that no run marks a later table's edits
+
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
 };

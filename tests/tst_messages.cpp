@@ -1,5 +1,6 @@
 // Message boxes: a long path wraps inside the box instead of widening it past the screen, and
 // is copied from it as it is.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -127,6 +128,38 @@ private slots:
         }
         // What the user copies from the box is the path itself, without the marks.
         QCOMPARE(copied, u"Could not start %1.\n\nBecause of %1."_s.arg(path));
+    }
+
+    // Only the proceed button or its access key goes on; Enter and Escape keep everything.
+    void question_goesOnOnlyByItsButton_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("proceeds");
+        QTest::newRow("Alt+D") << QKeySequence(Qt::ALT | Qt::Key_D) << true;
+        QTest::newRow("Enter") << QKeySequence(Qt::Key_Return) << false;
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << false;
+    }
+    void question_goesOnOnlyByItsButton()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, proceeds);
+        QStringList buttons;
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            shown = box->text();
+            for (const QAbstractButton *button : box->buttons())
+                buttons.append(button->text().remove(u'&'));
+            buttons.sort();
+            QTest::keySequence(box, key);
+        });
+        QCOMPARE(askToProceed(nullptr, u"Discard the changes to 2 media codes?"_s, u"&Discard"_s),
+                 proceeds);
+        QCOMPARE(shown, u"Discard the changes to 2 media codes?"_s);
+        QCOMPARE(buttons, (QStringList{u"Cancel"_s, u"Discard"_s}));
     }
 };
 

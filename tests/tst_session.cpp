@@ -480,6 +480,144 @@ private slots:
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
     }
 
+    void severalRows_areEditedAtOnce_andToldOnce()
+    {
+        s->loadTable(records(5));
+        QList<std::pair<int, int>> changed;
+        connect(&s->session, &Session::masksChanged, this, [&changed](int first, int last) {
+            changed.append({first, last});
+        });
+        s->session.setMasks({3, 1}, {30, 10});
+        QCOMPARE(s->session.state().rows.at(3).mask, qint16(30));
+        QCOMPARE(s->session.state().rows.at(1).mask, qint16(10));
+        s->session.restoreMasks({1, 3});
+        QVERIFY(!s->session.state().rows.at(1).isChanged());
+        QVERIFY(!s->session.state().rows.at(3).isChanged());
+        QCOMPARE(changed, (QList<std::pair<int, int>>{{1, 3}, {1, 3}}));
+    }
+
+    // Only a patcher that ended with status 0 and left its output writes the edits; what it
+    // wrote is the config.pl of its start, and a code set back to its loaded speeds, or to
+    // the patched ones, holds no unwritten edit.
+    void unwrittenEdits_areThoseNoSuccessfulPatchWrote_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("writesOutput");
+        QTest::addColumn<int>("afterTheRun");
+        QTest::newRow("status 0 and the output") << 0 << true << 1;
+        QTest::newRow("status 0 and no output") << 0 << false << 3;
+        QTest::newRow("status 2 and the output") << 2 << true << 3;
+    }
+    void unwrittenEdits_areThoseNoSuccessfulPatchWrote()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, writesOutput);
+        QFETCH(int, afterTheRun);
+        s->loadTable(records(4)); // masks 1, 2, 3, 4
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+        s->session.setMasks({0, 1, 3}, {9, 9, 9});
+        s->session.setMask(3, 4); // back to the loaded speeds
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+
+        const bool batch = ProgramDirFixture::patcher().endsWith(u".bat"_s);
+        const QByteArray output = !writesOutput ? QByteArray()
+                                  : batch       ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
+                                                : QByteArray("cp config.pl \"$2\"\n");
+        s->dir.writeBackend(ProgramDirFixture::patcher(), output + exitWith(status));
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        // After config.pl was written: this edit is not in the patched firmware.
+        s->session.setMask(2, 9);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->session.unwrittenEditCount(), afterTheRun);
+        // The edits stay, marked as differing from the loaded firmware.
+        QCOMPARE(s->session.state().rows.at(0).mask, qint16(9));
+        QVERIFY(s->session.state().rows.at(0).isChanged());
+
+        s->session.setMask(2, 3); // back to its loaded speeds
+        QCOMPARE(s->session.unwrittenEditCount(), afterTheRun - 1);
+        if (afterTheRun == 1) {
+            s->session.setMask(0, 8);
+            QCOMPARE(s->session.unwrittenEditCount(), 1);
+            s->session.setMask(0, 9); // back to the patched speeds
+            QCOMPARE(s->session.unwrittenEditCount(), 0);
+        }
+        // A new table starts with nothing to write.
+        s->loadTable(records(4));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+    }
+
+    // What Save Edits As writes is what Patch writes into config.pl, and what Apply Edits reads
+    // back on another firmware: codes found by their bytes, the missing ones named.
+    void savedEdits_applyToAnotherTable()
+    {
+        s->loadTable(records(4));
+        s->session.setMasks({0, 2, 3}, {31, 17, 0});
+        const QString saved = s->dir.file(u"saved edits.pl"_s);
+        const Report report = s->session.saveEdits(saved);
+        QVERIFY(!report.failure);
+        QCOMPARE(report.status, u"Edits saved to saved edits.pl."_s);
+        QVERIFY(!s->session.writePatchConfig().failure);
+        QCOMPARE(s->dir.read(u"saved edits.pl"_s), s->dir.read(u"config.pl"_s));
+
+        // The next firmware lacks CODE2 and carries CODE0 and CODE3 at other places.
+        QByteArray next = tableRecord("CODE3", "Label 3", '+', 7) +
+                          tableRecord("CODE9", "Label 9", '-', 5) +
+                          tableRecord("CODE0", "Label 0", '-', 1);
+        s->loadTable(next);
+        const Report applied = s->session.applyEditsFile(saved);
+        QVERIFY(!applied.failure);
+        QCOMPARE(applied.information,
+                 u"Applied 2 edits.\nThis firmware does not carry the file's media code "
+                 "\"CODE2\"."_s);
+        QList<qint16> masks;
+        for (const CodeRow &row : s->session.state().rows)
+            masks.append(row.mask);
+        QCOMPARE(masks, (QList<qint16>{0, 5, 31}));
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+    }
+
+    void refusedEditsFile_appliesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a command among the entries")
+            << QByteArray("# This configuration file was automatically generated by the "
+                          "Quarnel Frontend.\r\n$ENABLE_PLUS_FORMAT_HACKING = 1;\r\n"
+                          "$ENABLE_DASH_FORMAT_HACKING = 1;\r\n@PLUS_PATCHES = (\r\n"
+                          "[ CODE1, 31 ],\r\nsystem(\"rm -rf ~\");\r\n);\r\n1;\r\n")
+            << u"Line 6 is not a line that Patch writes."_s;
+        QTest::newRow("empty") << QByteArray() << u"The file is empty."_s;
+    }
+    void refusedEditsFile_appliesNothing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        s->loadTable(records(2));
+        s->dir.write(u"edits.pl"_s, text);
+        const QString path = s->dir.file(u"edits.pl"_s);
+        const Report report = s->session.applyEditsFile(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"Could not apply the edits in %1."_s.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(report.failure->reason, reason);
+        QVERIFY(!report.information);
+        QCOMPARE(s->session.state().rows.at(1).mask, qint16(2));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+    }
+
+    void editsThatCannotBeSaved_nameTheFile()
+    {
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        QVERIFY(QDir().mkpath(s->dir.file(u"edits.pl/keep"_s)));
+        const QString path = s->dir.file(u"edits.pl"_s);
+        const Report report = s->session.saveEdits(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"Could not write %1."_s.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!report.status);
+    }
+
     void cancelledPatch_returnsToTheProgramFolder_only()
     {
         s->loadTable(records(1));
