@@ -124,6 +124,8 @@ Report Session::saveEdits(const QString &path)
         return Reports::failed(*failure);
     if (path.isEmpty())
         return {};
+    if (const auto failure = refusedEditsPath(path, m_programDir, m_state.firmwarePath))
+        return Reports::failed(*failure);
     if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
         return Reports::failed(*failure);
     return Reports::editsSaved(path);

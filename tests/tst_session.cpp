@@ -618,6 +618,35 @@ private slots:
         QVERIFY(!report.status);
     }
 
+    // Saved edits are text: over a back end the next Load would run them, over the firmware
+    // the firmware would be gone.
+    void editsOverTheProgramsFilesOrTheFirmware_areRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a back end")
+            << ProgramDirFixture::analyzer()
+            << u"It is one of the program's own files. Choose another file."_s;
+        QTest::newRow("the table")
+            << u"fe_input.dat"_s << u"It is one of the program's own files. Choose another file."_s;
+        QTest::newRow("the firmware")
+            << u"FW.BIN"_s << u"It is the firmware that is loaded. Choose another file."_s;
+    }
+    void editsOverTheProgramsFilesOrTheFirmware_areRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        const QString path = s->dir.file(name);
+        const QByteArray before = s->dir.read(name);
+        const Report report = s->session.saveEdits(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"The edits cannot be saved to %1."_s.arg(path));
+        QCOMPARE(report.failure->reason, reason);
+        QCOMPARE(s->dir.read(name), before);
+    }
+
     void cancelledPatch_returnsToTheProgramFolder_only()
     {
         s->loadTable(records(1));
