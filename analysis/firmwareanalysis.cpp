@@ -9,12 +9,14 @@
 
 #include "analysis/tablefile.h"
 #include "platform/backend.h"
+#include "platform/changeevents.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pollInterval = 100; // milliseconds
+constexpr int pollInterval = 100;       // milliseconds
+constexpr int unheardPollInterval = 20; // where the folder's change events cannot be trusted
 
 } // namespace
 
@@ -57,6 +59,8 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &firmwarePath)
     }
     // The table is looked for in the current directory, the program directory.
     watcher->addPath(QDir::currentPath());
+    ticker->setInterval(changeEventsTrusted(QDir::currentPath()) ? pollInterval
+                                                                 : unheardPollInterval);
     ticker->start();
     return std::nullopt;
 }
