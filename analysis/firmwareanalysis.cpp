@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int pollInterval = 100;       // milliseconds
-constexpr int unheardPollInterval = 20; // where the folder's change events cannot be trusted
+constexpr int unheardPollInterval = 15; // where the folder's change events cannot be trusted
 
 } // namespace
 

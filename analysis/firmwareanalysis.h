@@ -14,7 +14,7 @@ class QTimer;
 // The Load command's work outside the window: the pending analysis ended, the stale table
 // removed, the analyzer started on the firmware, and the program directory watched until the
 // analyzer's table is there. A change in the directory is looked at at once; the tick looks
-// every 100 ms as well, and every 20 ms on file systems whose change events cannot be trusted
+// every 100 ms as well, and every 15 ms on file systems whose change events cannot be trusted
 // (network shares, FUSE).
 class FirmwareAnalysis : public QObject {
     Q_OBJECT

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!analysis.start(dir.file(u"firmware.bin"_s)));
         const auto *ticker = analysis.findChild<QTimer *>(u"ticker"_s);
         QVERIFY(ticker);
-        QCOMPARE(ticker->interval(), 20);
+        QCOMPARE(ticker->interval(), 15);
 
         QFile table(mount.source(u"fe_input.tmp"_s));
         QVERIFY(table.open(QIODevice::WriteOnly));
