@@ -7,7 +7,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>
@@ -82,9 +81,15 @@ CodeBytes classify(const char *code)
     CodeBytes bytes;
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
     // 16 bytes at a time: every changed code of the largest tables passes here. The unsigned
-    // range tests are "x - low <= high - low", done with an unsigned minimum.
+    // range tests are "x - low <= high - low", done with an unsigned minimum. A second half of
+    // fill alone, as in most codes, needs no more than its spaces.
     for (int half = 0; half < 2; ++half) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(code + 16 * half));
+        const int shift = 16 * half;
+        const auto spaces = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        bytes.spaces |= spaces << shift;
+        if (half == 1 && spaces == 0xFFFF)
+            break;
         const __m128i letter =
             _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
         const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
@@ -92,8 +97,6 @@ CodeBytes classify(const char *code)
         const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
         const __m128i isWord =
             _mm_or_si128(_mm_or_si128(isLetter, isDigit), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-        const int shift = 16 * half;
-        bytes.spaces |= quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) << shift;
         bytes.wordBytes |= quint32(_mm_movemask_epi8(isWord)) << shift;
         bytes.digits |= quint32(_mm_movemask_epi8(isDigit)) << shift;
     }
@@ -187,6 +190,12 @@ public:
         }
     }
     char *end() const { return m_out; }
+    // Moves text from further on in the same buffer to here.
+    void moveDown(const char *from, const char *to)
+    {
+        const auto length = size_t(to - from);
+        m_out = static_cast<char *>(std::memmove(m_out, from, length)) + length;
+    }
 
 private:
     void put(QByteArrayView text) { m_out = std::copy_n(text.data(), text.size(), m_out); }
@@ -232,66 +241,57 @@ qsizetype firstUnwritableChange(const AppState &state)
 QByteArray patchConfigText(const AppState &state)
 {
     // In Perl a second assignment to the same list replaces the first, so every family gets
-    // exactly one list, placed where the family first appears in the table. The first pass
-    // finds each row's list and counts the lists' changed rows; the second writes each changed
-    // row into its list's part of the buffer, sized for the longest entries, and skips the
-    // others by their list byte alone; the parts are then moved together.
+    // exactly one list, placed where the family first appears in the table. One pass over the
+    // rows: the first family's entries go straight into their place in the text, those of the
+    // families that appear later into parts of the same buffer further on, each sized for the
+    // longest entries of every row (only what is written is touched), which are then moved
+    // down to follow the first list.
     const CodeRow *rows = state.rows.constData();
     const qsizetype rowCount = state.rows.size();
-    constexpr quint8 unchanged = listHeaders.size();
-    std::vector<quint8> listOfRow(static_cast<size_t>(rowCount));
-    std::array<qsizetype, listHeaders.size() + 1> changedIn{};
-    std::array<int, listHeaders.size()> order{};
-    int listCount = 0;
-    std::array<bool, listHeaders.size()> seen{};
-    for (qsizetype i = 0; i < rowCount; ++i) {
-        const int list = listOfLabel(rows[i].record.label);
-        if (!seen[size_t(list)]) {
-            seen[size_t(list)] = true;
-            order[size_t(listCount++)] = list;
-        }
-        const quint8 slot = rows[i].isChanged() ? quint8(list) : unchanged;
-        listOfRow[size_t(i)] = slot;
-        ++changedIn[slot];
-    }
-
-    qsizetype longest = fileEnd.size() + 2;
+    // Room for one list's lines: the entries, the fixed-size copies past the last one, and its
+    // header and end.
+    qsizetype listRoom = rowCount * longestEntryLine + entrySlack + listEnd.size() + 2;
+    for (const QByteArrayView header : listHeaders)
+        listRoom = std::max(listRoom, rowCount * longestEntryLine + entrySlack + header.size() + 2 +
+                                          listEnd.size() + 2);
+    qsizetype opening = 0;
     for (const QByteArrayView line : fixedLines)
-        longest += line.size() + 2;
-    for (int n = 0; n < listCount; ++n) {
-        const int list = order[size_t(n)];
-        longest += listHeaders[size_t(list)].size() + 2 +
-                   changedIn[size_t(list)] * longestEntryLine + entrySlack + listEnd.size() + 2;
-    }
-    QByteArray text(longest, Qt::Uninitialized);
-
+        opening += line.size() + 2;
+    QByteArray text(opening + qsizetype(listHeaders.size()) * listRoom + fileEnd.size() + 2,
+                    Qt::Uninitialized);
     LineWriter out(text.data());
     for (const QByteArrayView line : fixedLines)
         out.line(line);
-    // Each list's part begins with its header; the slack after a part's longest entries keeps
-    // the fixed-size copies off the next part.
-    std::array<char *, listHeaders.size()> partOf{};
+    char *const firstPart = out.end();
+
+    // Which part each list's entries go to, and the lists in order of appearance.
+    constexpr int unseen = -1;
+    std::array<int, listHeaders.size()> partOfList = {unseen, unseen, unseen};
+    std::array<int, listHeaders.size()> order{};
+    int listCount = 0;
     std::array<LineWriter, listHeaders.size()> parts{LineWriter(nullptr), LineWriter(nullptr),
                                                      LineWriter(nullptr)};
-    char *part = out.end();
-    for (int n = 0; n < listCount; ++n) {
-        const int list = order[size_t(n)];
-        partOf[size_t(list)] = part;
-        parts[size_t(list)] = LineWriter(part);
-        parts[size_t(list)].line(listHeaders[size_t(list)]);
-        part += listHeaders[size_t(list)].size() + 2 + changedIn[size_t(list)] * longestEntryLine +
-                entrySlack;
-    }
     for (qsizetype i = 0; i < rowCount; ++i) {
-        if (const quint8 slot = listOfRow[size_t(i)]; slot != unchanged)
-            parts[slot].entry(rows[i].record, rows[i].speedMask);
+        const int list = listOfLabel(rows[i].record.label);
+        int &part = partOfList[size_t(list)];
+        if (part == unseen) {
+            part = listCount;
+            order[size_t(listCount++)] = list;
+            parts[size_t(part)] = LineWriter(firstPart + part * listRoom);
+            if (part == 0)
+                parts[0].line(listHeaders[size_t(list)]);
+        }
+        if (rows[i].isChanged())
+            parts[size_t(part)].entry(rows[i].record, rows[i].speedMask);
     }
-    for (int n = 0; n < listCount; ++n) {
-        const int list = order[size_t(n)];
-        const qsizetype length = parts[size_t(list)].end() - partOf[size_t(list)];
-        out = LineWriter(
-            static_cast<char *>(std::memmove(out.end(), partOf[size_t(list)], size_t(length))) +
-            length);
+
+    if (listCount > 0) {
+        out = parts[0];
+        out.line(listEnd);
+    }
+    for (int n = 1; n < listCount; ++n) {
+        out.line(listHeaders[size_t(order[size_t(n)])]);
+        out.moveDown(firstPart + n * listRoom, parts[size_t(n)].end());
         out.line(listEnd);
     }
     out.line(fileEnd);
