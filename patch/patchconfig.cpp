@@ -158,7 +158,9 @@ public:
         put(text);
         put("\r\n");
     }
-    void entry(const MediaCodeRecord &record, qint16 mask)
+    // Writes the entry line; returns whether the code holds a line break (which only a quoted
+    // code can).
+    bool entry(const MediaCodeRecord &record, qint16 mask)
     {
         const char *code = record.code.data();
         const CodeBytes bytes = classify(code);
@@ -173,11 +175,14 @@ public:
                           !(bytes.digits & 1u) &&
                           ((hasDigit && code[0] != 'v' && length != 5) ||
                            !isPerlReservedWord(QByteArrayView(code, length), hasDigit));
+        bool lineBreak = false;
         if (bare) {
             std::memcpy(m_out, code, MediaCodeRecord::codeLength);
             m_out += length;
         } else {
-            m_out = writePerlQuoted(QByteArrayView(code, length), m_out);
+            const QByteArrayView quoted(code, length);
+            lineBreak = quoted.contains('\r') || quoted.contains('\n');
+            m_out = writePerlQuoted(quoted, m_out);
         }
         if (mask >= 0 && mask < 256) {
             const MaskEnding &ending = maskEndings[size_t(mask)];
@@ -188,6 +193,7 @@ public:
             m_out = std::to_chars(m_out, m_out + 6, mask).ptr;
             put(" ],\r\n");
         }
+        return lineBreak;
     }
     char *end() const { return m_out; }
     // Moves text from further on in the same buffer to here.
@@ -238,7 +244,11 @@ qsizetype firstUnwritableChange(const AppState &state)
     return -1;
 }
 
-QByteArray patchConfigText(const AppState &state)
+namespace {
+
+// The text of config.pl; with firstUnwritable, only while no changed code holds a line break:
+// at the first one its index is given there and the text is empty.
+QByteArray configText(const AppState &state, qsizetype *firstUnwritable)
 {
     // In Perl a second assignment to the same list replaces the first, so every family gets
     // exactly one list, placed where the family first appears in the table. One pass over the
@@ -281,8 +291,11 @@ QByteArray patchConfigText(const AppState &state)
             if (part == 0)
                 parts[0].line(listHeaders[size_t(list)]);
         }
-        if (rows[i].isChanged())
-            parts[size_t(part)].entry(rows[i].record, rows[i].speedMask);
+        if (rows[i].isChanged() && parts[size_t(part)].entry(rows[i].record, rows[i].speedMask) &&
+            firstUnwritable) {
+            *firstUnwritable = i;
+            return {};
+        }
     }
 
     if (listCount > 0) {
@@ -297,4 +310,18 @@ QByteArray patchConfigText(const AppState &state)
     out.line(fileEnd);
     text.truncate(out.end() - text.constData());
     return text;
+}
+
+} // namespace
+
+QByteArray patchConfigText(const AppState &state)
+{
+    return configText(state, nullptr);
+}
+
+CheckedPatchConfig checkedPatchConfigText(const AppState &state)
+{
+    CheckedPatchConfig checked;
+    checked.text = configText(state, &checked.firstUnwritable);
+    return checked;
 }
