@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -272,21 +273,55 @@ AppState everyCodeChanged()
 // The bytes of config.pl written as a new file that then replaces the old one, as the program
 // does; durable: flushed to the disk before the rename, as the program does. A new file
 // each time: truncating one still being written back would wait on the disk.
+bool writeNewFile(const QString &path, const QString &temporary, const QByteArray &bytes,
+                  bool durable)
+{
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && (!durable || fdatasync(file.handle()) == 0);
+    file.close();
+    return written && std::rename(qPrintable(temporary), qPrintable(path)) == 0;
+}
+
 void writeRaw(benchmark::State &state, bool durable)
 {
     ProgramDir dir;
     const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
     const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
     for (auto _ : state) {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.flush() || (durable && fdatasync(file.handle()) != 0))
+        if (!writeNewFile(path, temporary, bytes, durable))
             state.SkipWithError("cannot write");
-        file.close();
-        if (std::rename(qPrintable(temporary), qPrintable(path)) != 0)
-            state.SkipWithError("cannot rename");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// What Patch writes and its floor, timed in pairs in turns, so that both meet the disk in the
+// same state: a disk shared with other work varies more between benchmarks than within a pair.
+// The medians, in nanoseconds; -1 where a write failed.
+struct PairedWrites {
+    double configNs = -1, durableNs = -1;
+};
+
+PairedWrites pairedConfigWrites(int pairs)
+{
+    ProgramDir dir;
+    const AppState app = everyCodeChanged();
+    QDir::setCurrent(dir.file(QString())); // config.pl goes into the current directory
+    const QByteArray bytes(patchConfigText(app).size(), 'x');
+    const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
+    std::vector<double> config, durable;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        const bool patch = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
+        const long long start = probe::monotonicNs();
+        if (patch ? bool(savePatchConfig(app)) : !writeNewFile(path, temporary, bytes, true))
+            return {};
+        (patch ? config : durable).push_back(double(probe::monotonicNs() - start));
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(config), median(durable)};
 }
 
 void pageCacheWrite(benchmark::State &state)
@@ -579,7 +614,7 @@ void row(const std::string &figure, double figureNs, const std::string &floor, d
                                : "NO");
 }
 
-void printRows(const Collector &c)
+void printRows(const Collector &c, const PairedWrites &paired, int pairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
@@ -598,10 +633,12 @@ void printRows(const Collector &c)
         row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
+    row("config.pl, 32766 changed, median of " + std::to_string(pairs) + " pairs:", paired.configNs,
+        "durable write (fdatasync, rename), same pairs:", paired.durableNs, "<= 1.3x",
+        paired.configNs >= 0 && paired.configNs <= 1.3 * paired.durableNs);
     const double durable = c.ns("durableWrite/real_time");
     const double write = c.ns("writePatchConfig/real_time");
-    row("config.pl, 32766 changed:", write, "durable write (fdatasync, rename):", durable,
-        "<= 1.3x", write >= 0 && write <= 1.3 * durable);
+    row("  config.pl, benchmarked alone:", write, "durable write, alone:", durable, "-", true);
     row("  of it patchConfigText:", c.ns("configTextOnly/real_time"), "durable write:", durable,
         "-", true);
     row("  of it replaceFile (new file, sync, rename):", c.ns("replaceFileOnly/real_time"),
@@ -663,6 +700,7 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
-    printRows(collector);
+    constexpr int pairs = 200;
+    printRows(collector, pairedConfigWrites(pairs), pairs);
     return collector.failed ? 1 : 0;
 }
