@@ -9,12 +9,14 @@
 
 #include "analysis/tablefile.h"
 #include "platform/backend.h"
+#include "platform/changeevents.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pollInterval = 100; // milliseconds
+constexpr int pollInterval = 100;       // milliseconds
+constexpr int unheardPollInterval = 15; // where the folder's change events cannot be trusted
 
 } // namespace
 
@@ -58,6 +60,7 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
         return failure;
     }
     watcher->addPath(folder);
+    ticker->setInterval(changeEventsTrusted(folder) ? pollInterval : unheardPollInterval);
     ticker->start();
     return std::nullopt;
 }

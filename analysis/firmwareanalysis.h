@@ -13,8 +13,9 @@ class QTimer;
 
 // The analyzer's side of Load: the pending analysis ended, the stale table removed, the
 // analyzer started on the firmware, and the program folder watched until the analyzer's table
-// is there. A change in the directory is looked at at once; the tick looks
-// every 100 ms as well, for file systems that report no changes (network shares).
+// is there. A change in the directory is looked at at once; the tick looks every 100 ms as
+// well, and every 15 ms on file systems whose change events cannot be trusted (network
+// shares, FUSE).
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirmwareAnalysis)

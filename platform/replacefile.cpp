@@ -24,8 +24,11 @@ QString systemReason()
 
 bool syncToDisk(QFile &file)
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     return _commit(file.handle()) == 0;
+#elif defined(Q_OS_LINUX)
+    // The data and what reading it back needs (its size); the times can wait, as for QSaveFile.
+    return ::fdatasync(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
