@@ -312,14 +312,15 @@ PairedWrites pairedConfigWrites(int pairs)
 {
     ProgramDir dir;
     const AppState app = everyCodeChanged();
-    QDir::setCurrent(dir.file(QString())); // config.pl goes into the current directory
     const QByteArray bytes(patchConfigText(app).size(), 'x');
+    const QString configPath = dir.file(patchConfigFileName);
     const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
     std::vector<double> config, durable;
     for (int i = 0; i < 2 * pairs; ++i) {
         const bool patch = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
         const long long start = probe::monotonicNs();
-        if (patch ? bool(savePatchConfig(app)) : !writeNewFile(path, temporary, bytes, true))
+        if (patch ? bool(savePatchConfig(app, configPath))
+                  : !writeNewFile(path, temporary, bytes, true))
             return {};
         (patch ? config : durable).push_back(double(probe::monotonicNs() - start));
     }
