@@ -352,7 +352,9 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
     }
 
-    void tableFromAProcessTheAnalyzerLeftBehind_isRead()
+    // No box says that the analyzer wrote no table while the process it left may still write
+    // it.
+    void tableFromAProcessTheAnalyzerLeftBehind_isRead_withoutAMessage()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
         ui->dir.write(u"table.src"_s, records(1));
@@ -360,9 +362,8 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->messages.size(), 1);
-        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
+        QVERIFY(ui->messages.isEmpty());
     }
 };
 
