@@ -125,7 +125,9 @@ bool FirmwareAnalysis::endEarlierRunFirst(const QString &firmwarePath)
     pendingFirmware = firmwarePath;
     if (!ending) {
         ending = std::exchange(run, nullptr);
-        connect(ending, &BackendRun::stopped, this, &FirmwareAnalysis::earlierRunStopped);
+        // Once: a run that could not be ended is kept and asked again at the next start.
+        connect(ending, &BackendRun::stopped, this, &FirmwareAnalysis::earlierRunStopped,
+                Qt::UniqueConnection);
         ending->stopAsync();
     }
     return true;
