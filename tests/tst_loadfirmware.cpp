@@ -374,7 +374,8 @@ private slots:
         ui->dir.write(u"new.src"_s, records(2));
         ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              "case \"$1\" in\n"
-                             "*old*) trap '' TERM; : > old.ready; while :; do sleep 0.1; done ;;\n"
+                             "*old*) trap '' TERM; : > old.ready\n"
+                             "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
                              "*) cp new.src t && mv t fe_input.dat ;;\n"
                              "esac\n");
         ui->clickLoad(ui->dir.file(u"old.bin"_s));

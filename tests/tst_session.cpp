@@ -398,7 +398,8 @@ private slots:
         s->dir.write(u"new.src"_s, records(1));
         s->dir.writeBackend(ProgramDirFixture::analyzer(),
                             "case \"$1\" in\n"
-                            "*old*) trap '' TERM; : > old.ready; while :; do sleep 0.1; done ;;\n"
+                            "*old*) trap '' TERM; : > old.ready\n"
+                            "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
                             "*new*) cp new.src t.new && mv t.new fe_input.dat ;;\n"
                             "esac\n");
         QCOMPARE(s->session.load(s->dir.file(u"old.bin"_s)).status, s->waiting);
@@ -432,7 +433,7 @@ private slots:
             ProgramDirFixture::analyzer(),
             "case \"$1\" in\n"
             "*old*) setsid sh -c 'trap \"cp old.src t.old && mv t.old fe_input.dat\" TERM\n"
-            "    : > old.ready; while :; do sleep 0.1; done' &\n"
+            "    : > old.ready; while [ -e old.ready ]; do sleep 0.1; done' &\n"
             "  wait ;;\n"
             "esac\n"); // the new one writes no table
         s->session.load(s->dir.file(u"old.bin"_s));
@@ -508,7 +509,7 @@ private slots:
     }
 
     // A terminal that runs the back end only after the grace: told, with the status as it
-    // is, and the late start is taken as usual.
+    // is, and the late start is taken as usual. It gives up once the test's folder is gone.
     void backEndNotStartedInItsTerminal_isToldAndAwaited_data()
     {
         QTest::addColumn<bool>("patcher");
@@ -523,7 +524,8 @@ private slots:
             s->loadTable(records(1));
         s->dir.write(u"term"_s,
                      "#!/bin/sh\n"
-                     "setsid -f sh -c 'while [ ! -e go ]; do sleep 0.05; done; exec \"$@\"' "
+                     "setsid -f sh -c 'while [ ! -e go ]; do [ -e term ] || exit; sleep 0.05; "
+                     "done; exec \"$@\"' "
                      "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n");
         QVERIFY(QFile::setPermissions(s->dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
         setTerminalForTesting(Terminal{s->dir.file(u"term"_s), false});
