@@ -7,6 +7,8 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <utility>
+
 #include "analysis/tablefile.h"
 #include "platform/backend.h"
 #include "platform/changeevents.h"
@@ -37,6 +39,8 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
 {
     stopWaiting();
     folder = QDir(programDir).absolutePath();
+    if (endEarlierRunFirst(firmwarePath))
+        return std::nullopt;
     if (run) {
         const std::optional<Failure> failure = run->stop();
         delete run;
@@ -54,6 +58,11 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
     run = new BackendRun(this);
     connect(run, &BackendRun::ended, this, &FirmwareAnalysis::runEnded);
     connect(run, &BackendRun::failedToStart, this, &FirmwareAnalysis::runFailedToStart);
+    connect(run, &BackendRun::workersEnded, this, &FirmwareAnalysis::runWorkersEnded);
+    connect(run, &BackendRun::notStartedYet, this, [this](const Failure &notice) {
+        if (isWaiting())
+            emit analyzerNotStartedYet(notice);
+    });
     if (auto failure = run->start(Backend::Analyzer, {firmwarePath}, findTerminal())) {
         delete run;
         run = nullptr;
@@ -86,6 +95,8 @@ void FirmwareAnalysis::poll()
 
 void FirmwareAnalysis::runEnded(const RunEnd &end)
 {
+    if (deferUntilWorkersEnd(end))
+        return;
     // A table written just before the end is read, not reported missing.
     if (isWaiting())
         poll();
@@ -106,4 +117,49 @@ void FirmwareAnalysis::stopWaiting()
     ticker->stop();
     if (const QStringList watched = watcher->directories(); !watched.isEmpty())
         watcher->removePaths(watched);
+}
+
+bool FirmwareAnalysis::endEarlierRunFirst(const QString &firmwarePath)
+{
+    // A table that appears while a process of the earlier run lives may be its, so the
+    // stale table is removed and the analyzer started only once every one of them is gone.
+    if (!ending && !(run && run->anyProcessLeft()))
+        return false;
+    pendingFirmware = firmwarePath;
+    if (!ending) {
+        ending = std::exchange(run, nullptr);
+        // Once: a run that could not be ended is kept and asked again at the next start.
+        connect(ending, &BackendRun::stopped, this, &FirmwareAnalysis::earlierRunStopped,
+                Qt::UniqueConnection);
+        ending->stopAsync();
+    }
+    return true;
+}
+
+void FirmwareAnalysis::earlierRunStopped(const std::optional<Failure> &failure)
+{
+    BackendRun *ended = std::exchange(ending, nullptr);
+    if (failure) {
+        // Kept, so that the next start tries again to end what is left of it.
+        run = ended;
+        emit delayedStartDone(failure);
+        return;
+    }
+    ended->deleteLater();
+    emit delayedStartDone(start(folder, pendingFirmware));
+}
+
+bool FirmwareAnalysis::deferUntilWorkersEnd(const RunEnd &end)
+{
+    if (!end.workersLeft)
+        return false;
+    endBeforeWorkers = end;
+    endBeforeWorkers->workersLeft = false;
+    return true;
+}
+
+void FirmwareAnalysis::runWorkersEnded()
+{
+    if (const std::optional<RunEnd> end = std::exchange(endBeforeWorkers, std::nullopt))
+        runEnded(*end);
 }

@@ -31,6 +31,9 @@ public:
     // Where the analyzer's table appears: in the program folder of the last start.
     QString tablePath() const;
     bool isWaiting() const;
+    // The last start ends a run before it that still lives, without waiting for it: the
+    // analyzer starts on that start's firmware once the run is gone (delayedStartDone).
+    bool isEndingEarlierRun() const { return ending != nullptr; }
 
 signals:
     // The table is in the program directory; the wait is over.
@@ -40,6 +43,11 @@ signals:
     void analyzerEnded(const RunEnd &end);
     // The terminal it was to run in failed; the wait is over.
     void analyzerFailedToStart(const Failure &failure);
+    // The terminal has not run the analyzer within the grace; the wait goes on.
+    void analyzerNotStartedYet(const Failure &notice);
+    // A start that waited for the earlier run to end: the analyzer started (nullopt) or why
+    // it did not, then as start() gives it.
+    void delayedStartDone(const std::optional<Failure> &failure);
 
 private:
     // Looks for the table now; ends the wait when it is there.
@@ -47,9 +55,19 @@ private:
     void stopWaiting();
     void runEnded(const RunEnd &end);
     void runFailedToStart(const Failure &failure);
+    // Begins to end the earlier run, or notes the newest firmware while it ends; false when
+    // no process of an earlier run lives, and the start can go on at once.
+    bool endEarlierRunFirst(const QString &firmwarePath);
+    void earlierRunStopped(const std::optional<Failure> &failure);
+    // An end while processes that the analyzer started still run is told once they are gone.
+    bool deferUntilWorkersEnd(const RunEnd &end);
+    void runWorkersEnded();
 
     QTimer *ticker = nullptr;
     QFileSystemWatcher *watcher = nullptr;
     BackendRun *run = nullptr;
     QString folder;
+    BackendRun *ending = nullptr; // the earlier run, while it is ended
+    QString pendingFirmware;      // to start on once it is gone
+    std::optional<RunEnd> endBeforeWorkers;
 };

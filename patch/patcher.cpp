@@ -11,6 +11,15 @@ std::optional<Failure> Patcher::start(const QString &firmwarePath, const QString
 {
     auto *run = new BackendRun(this);
     connect(run, &BackendRun::ended, this, [this, run, outputPath](const RunEnd &end) {
+        if (end.workersLeft) { // one of the processes it started may still write the output
+            connect(run, &BackendRun::workersEnded, this, [this, run, outputPath, end] {
+                run->deleteLater();
+                RunEnd last = end;
+                last.workersLeft = false;
+                emit patcherEnded(outputPath, last);
+            });
+            return;
+        }
         run->deleteLater();
         emit patcherEnded(outputPath, end);
     });
@@ -18,6 +27,7 @@ std::optional<Failure> Patcher::start(const QString &firmwarePath, const QString
         run->deleteLater();
         emit patcherFailedToStart(failure);
     });
+    connect(run, &BackendRun::notStartedYet, this, &Patcher::patcherNotStartedYet);
     if (auto failure = run->start(Backend::Patcher, {firmwarePath, outputPath}, findTerminal())) {
         delete run;
         return failure;

@@ -38,8 +38,25 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
     return LaunchPlan{u"/bin/sh"_s, QStringList{programDir + script} + paths, QString()};
 }
 
+namespace {
+
+std::optional<Terminal> &terminalForTesting()
+{
+    static std::optional<Terminal> terminal;
+    return terminal;
+}
+
+} // namespace
+
+void setTerminalForTesting(const std::optional<Terminal> &terminal)
+{
+    terminalForTesting() = terminal;
+}
+
 Terminal findTerminal()
 {
+    if (terminalForTesting())
+        return *terminalForTesting();
     const QString platform = QGuiApplication::platformName();
     // On Windows the console window of cmd.exe, where a desktop shows it.
     if (hostOs() == OsFamily::Windows)

@@ -46,3 +46,5 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
 // The terminal to use on this desktop, if any; on Windows "cmd.exe", whose console window is
 // then held open after a failure.
 Terminal findTerminal();
+// Makes findTerminal give the terminal, whatever the desktop; nullopt: the desktop's again.
+void setTerminalForTesting(const std::optional<Terminal> &terminal);

@@ -18,6 +18,16 @@ Report Reports::waitingForAnalysis(const std::optional<Failure> &notStarted)
     return report;
 }
 
+Report Reports::endingEarlierAnalysis()
+{
+    return {tr("Ending the earlier analysis..."), {}, {}, {}};
+}
+
+Report Reports::notStartedYet(const Failure &notice)
+{
+    return failed(notice);
+}
+
 Report Reports::analyzerNotStarted(const Failure &failure)
 {
     return {{}, failure, tr("Analysis could not be started."), {}};

@@ -15,6 +15,10 @@ class Reports {
 public:
     static Report readyToLoad();
     static Report waitingForAnalysis(const std::optional<Failure> &notStarted);
+    // The earlier analysis is ended before the analyzer starts on the new firmware.
+    static Report endingEarlierAnalysis();
+    // A back end that its terminal has not run yet; the status stays, as it is waited for.
+    static Report notStartedYet(const Failure &notice);
     static Report analyzerNotStarted(const Failure &failure);
     // The analyzer ended and no table is there. A status of 0 leaves the status line as it is,
     // since a process that the analyzer started may still write the table.

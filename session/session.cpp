@@ -15,6 +15,7 @@
 #include "patch/editsfile.h"
 #include "patch/outputpath.h"
 #include "patch/patcher.h"
+#include "platform/backendrun.h"
 #include "platform/programdir.h"
 #include "session/reports.h"
 
@@ -27,6 +28,13 @@ Session::Session(QObject *parent)
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
+    connect(
+        analysis, &FirmwareAnalysis::delayedStartDone, this,
+        [this](const std::optional<Failure> &f) { emit reported(Reports::waitingForAnalysis(f)); });
+    connect(analysis, &FirmwareAnalysis::analyzerNotStartedYet, this,
+            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
+    connect(patcher, &Patcher::patcherNotStartedYet, this,
+            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
     connect(patcher, &Patcher::patcherFailedToStart, this,
             [this](const Failure &failure) { emit reported(Reports::failed(failure)); });
@@ -37,6 +45,8 @@ Report Session::startUp()
     if (const auto failure = EnterProgramDir())
         return Reports::failed(*failure);
     m_programDir = ProgramDir();
+    // What a front end that was killed left in the temporary folder; nothing to tell.
+    removeStaleRunFolders();
     return Reports::readyToLoad();
 }
 
@@ -52,7 +62,10 @@ Report Session::load(const QString &path)
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
     replaceRows({});
-    return Reports::waitingForAnalysis(analysis->start(m_programDir, m_state.firmwarePath));
+    const std::optional<Failure> failure = analysis->start(m_programDir, m_state.firmwarePath);
+    if (analysis->isEndingEarlierRun()) // the analyzer starts later, told through reported()
+        return Reports::endingEarlierAnalysis();
+    return Reports::waitingForAnalysis(failure);
 }
 
 Report Session::loadNamed(const QString &path)

@@ -352,7 +352,9 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
     }
 
-    void tableFromAProcessTheAnalyzerLeftBehind_isRead()
+    // No box says that the analyzer wrote no table while the process it left may still write
+    // it.
+    void tableFromAProcessTheAnalyzerLeftBehind_isRead_withoutAMessage()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
         ui->dir.write(u"table.src"_s, records(1));
@@ -360,9 +362,29 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->messages.size(), 1);
-        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // An earlier analyzer that ignores being asked to end: the window says so and goes on,
+    // and the new analysis follows once the earlier one is gone.
+    void loadWhileAStubbornAnalyzerRuns_saysItIsEnded_andThenWaitsForTheNewOne()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        ui->dir.write(u"new.src"_s, records(2));
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "case \"$1\" in\n"
+                             "*old*) trap '' TERM; : > old.ready\n"
+                             "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
+                             "*) cp new.src t && mv t fe_input.dat ;;\n"
+                             "esac\n");
+        ui->clickLoad(ui->dir.file(u"old.bin"_s));
+        QTRY_VERIFY(QFile::exists(ui->dir.file(u"old.ready"_s)));
+        ui->clickLoad(ui->dir.file(u"new.bin"_s));
+        QCOMPARE(ui->status(), u"Ending the earlier analysis..."_s);
+        QVERIFY(ui->load()->isEnabled());
+        QTRY_COMPARE(ui->status(), u"new.bin (2 codes)"_s);
+        QVERIFY(ui->messages.isEmpty());
     }
 };
 

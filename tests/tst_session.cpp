@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "platform/backend.h"
+#include "platform/backendrun.h"
 #include "platform/programdir.h"
 #ifndef Q_OS_WIN
 #include "platform/unix/processes.h"
@@ -63,12 +65,17 @@ class SessionTest : public QObject {
             const int before = tables;
             const Report loading = session.load(QDir::toNativeSeparators(dir.file(name)));
             [&] {
-                QCOMPARE(loading.status, u"Waiting for media code analysis..."_s);
+                // The run before may still be ending; the new analyzer starts after it.
+                if (loading.status == u"Ending the earlier analysis..."_s)
+                    QTRY_VERIFY(!later.isEmpty() && later.last().status == waiting);
+                else
+                    QCOMPARE(loading.status, waiting);
                 QTRY_COMPARE(tables, before + 1);
             }();
             return session.readTable();
         }
 
+        const QString waiting = u"Waiting for media code analysis..."_s;
         ProgramDirFixture dir;
         Session session;
         Report startReport;
@@ -79,7 +86,11 @@ class SessionTest : public QObject {
 
 private slots:
     void init() { s = std::make_unique<Started>(); }
-    void cleanup() { s.reset(); }
+    void cleanup()
+    {
+        s.reset();
+        setTerminalForTesting(std::nullopt);
+    }
 
     void startUp_takesTheProgramFolder_andMakesItCurrent()
     {
@@ -91,6 +102,28 @@ private slots:
         QVERIFY(!s->startReport.failure);
         QCOMPARE(s->session.programDir(), s->dir.path());
         QCOMPARE(QDir::current().canonicalPath(), QDir(s->dir.path()).canonicalPath());
+    }
+
+    // The run folders of a front end that was killed; those of running ones stay.
+    void startUp_removesStaleRunFolders()
+    {
+        s.reset();
+        QTemporaryDir stale(QDir::tempPath() + u"/quarnel-run-XXXXXX"_s);
+        QFile owner(stale.filePath(u"owner"_s));
+        QVERIFY(owner.open(QIODevice::WriteOnly));
+        owner.write(QByteArray::number(QCoreApplication::applicationPid()) + " an-earlier-start\n");
+        owner.close();
+        QTemporaryDir live(QDir::tempPath() + u"/quarnel-run-XXXXXX"_s);
+        QFile liveOwner(live.filePath(u"owner"_s));
+        QVERIFY(liveOwner.open(QIODevice::WriteOnly));
+        liveOwner.write(QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                        processStartMark(QCoreApplication::applicationPid()).value().toUtf8() +
+                        '\n');
+        liveOwner.close();
+        s = std::make_unique<Started>();
+        QVERIFY(!s->startReport.failure);
+        QVERIFY(!QFileInfo::exists(stale.path()));
+        QVERIFY(QFileInfo::exists(live.filePath(u"owner"_s)));
     }
 
     void startUp_withoutAUsableFolder_fails()
@@ -337,14 +370,84 @@ private slots:
             Processes::groupOf(s->dir.read(u"slow.pid"_s).trimmed().toLongLong());
         QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
 
-        s->session.load(s->dir.file(u"fast.bin"_s));
+        QCOMPARE(s->session.load(s->dir.file(u"fast.bin"_s)).status,
+                 u"Ending the earlier analysis..."_s);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status, s->waiting);
         // Ended before the new analyzer started: nothing of it is left to publish later.
         QVERIFY(!Processes::groupIsRunning(slowGroup));
         QTRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"fast.bin (1 codes)"_s);
         QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
-        QVERIFY(s->later.isEmpty());
+        QCOMPARE(s->later.size(), 1);
 #endif
+    }
+
+    // An earlier analyzer that ignores being asked to end: Load returns at once, saying that
+    // it is being ended, and the analyzer starts on the newest choice once it is gone.
+    void laterLoad_endsAStubbornAnalysis_withoutWaitingForIt_data()
+    {
+        QTest::addColumn<QStringList>("loads"); // while the earlier analysis is ended
+        QTest::newRow("one Load") << QStringList{u"new.bin"_s};
+        QTest::newRow("another Load in that time") << QStringList{u"other.bin"_s, u"new.bin"_s};
+    }
+    void laterLoad_endsAStubbornAnalysis_withoutWaitingForIt()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QStringList, loads);
+        s->dir.write(u"new.src"_s, records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "case \"$1\" in\n"
+                            "*old*) trap '' TERM; : > old.ready\n"
+                            "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
+                            "*new*) cp new.src t.new && mv t.new fe_input.dat ;;\n"
+                            "esac\n");
+        QCOMPARE(s->session.load(s->dir.file(u"old.bin"_s)).status, s->waiting);
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        for (const QString &name : loads) {
+            const Report report = s->session.load(s->dir.file(name));
+            QCOMPARE(report.status, u"Ending the earlier analysis..."_s);
+            QVERIFY(!report.failure && !report.statusAfterMessage);
+            QCOMPARE(s->session.state().firmwareName, name);
+            QVERIFY(s->session.state().rows.isEmpty());
+            QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        }
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status, s->waiting);
+        QVERIFY(!s->later.first().failure);
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"new.bin (1 codes)"_s);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()),
+                 (QList<QStringList>{{s->dir.file(u"old.bin"_s)}, {s->dir.file(u"new.bin"_s)}}));
+        QCOMPARE(s->later.size(), 1);
+    }
+
+    // A worker of the earlier analysis that left its group writes its table while the run is
+    // ended: the new analyzer starts only once it is gone, so that table is never taken for
+    // the new firmware's.
+    void tableOfASupersededWorker_isNeverTakenForTheNewFirmware()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.write(u"old.src"_s, records(3));
+        s->dir.writeBackend(
+            ProgramDirFixture::analyzer(),
+            "case \"$1\" in\n"
+            "*old*) setsid sh -c 'trap \"cp old.src t.old && mv t.old fe_input.dat\" TERM\n"
+            "    : > old.ready; while [ -e old.ready ]; do sleep 0.1; done' &\n"
+            "  wait ;;\n"
+            "esac\n"); // the new one writes no table
+        s->session.load(s->dir.file(u"old.bin"_s));
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        QCOMPARE(s->session.load(s->dir.file(u"new.bin"_s)).status,
+                 u"Ending the earlier analysis..."_s);
+        QTRY_COMPARE(s->later.size(), 2);
+        QCOMPARE(s->later.at(0).status, s->waiting);
+        QVERIFY(s->later.at(1).failure);
+        QCOMPARE(s->later.at(1).failure->what,
+                 u"The analyzer ended without writing fe_input.dat."_s);
+        QCOMPARE(s->tables, 0);
+        QVERIFY(!QFile::exists(s->dir.file(u"fe_input.dat"_s)));
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
     }
 
     void analyzerEnd_withoutATable_isReported_data()
@@ -372,6 +475,83 @@ private slots:
         QVERIFY(report.failure);
         QCOMPARE(report.failure->what, what);
         QCOMPARE(report.status.value_or(QString()), statusText);
+    }
+
+    // A back end that hands its result to a process it started, and ends before it is there:
+    // no end is reported while that process lives, and the result is taken as usual.
+    void resultOfAWorker_isAwaitedBeforeTheEndIsReported_data()
+    {
+        QTest::addColumn<bool>("patcher");
+        QTest::newRow("analyzer") << false;
+        QTest::newRow("patcher") << true;
+    }
+    void resultOfAWorker_isAwaitedBeforeTheEndIsReported()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(bool, patcher);
+        if (patcher) {
+            s->loadTable(records(1));
+            s->dir.writeBackend(ProgramDirFixture::patcher(),
+                                "(sleep 1; cp config.pl t.out && mv t.out \"$2\") &\nexit 0\n");
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+            QTRY_COMPARE(s->later.size(), 1);
+            QCOMPARE(s->later.first().status, u"Patched firmware written to out.bin."_s);
+            QVERIFY(!s->later.first().failure);
+            return;
+        }
+        s->dir.write(u"table.src"_s, records(2));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "(sleep 1; cp table.src t && mv t fe_input.dat) &\nexit 0\n");
+        QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+        QVERIFY(s->later.isEmpty());
+    }
+
+    // A terminal that runs the back end only after the grace: told, with the status as it
+    // is, and the late start is taken as usual. It gives up once the test's folder is gone.
+    void backEndNotStartedInItsTerminal_isToldAndAwaited_data()
+    {
+        QTest::addColumn<bool>("patcher");
+        QTest::newRow("analyzer") << false;
+        QTest::newRow("patcher") << true;
+    }
+    void backEndNotStartedInItsTerminal_isToldAndAwaited()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(bool, patcher);
+        if (patcher)
+            s->loadTable(records(1));
+        s->dir.write(u"term"_s,
+                     "#!/bin/sh\n"
+                     "setsid -f sh -c 'while [ ! -e go ]; do [ -e term ] || exit; sleep 0.05; "
+                     "done; exec \"$@\"' "
+                     "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n");
+        QVERIFY(QFile::setPermissions(s->dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+        setTerminalForTesting(Terminal{s->dir.file(u"term"_s), false});
+        const QString script =
+            patcher ? ProgramDirFixture::patcher() : ProgramDirFixture::analyzer();
+        if (patcher) {
+            s->dir.writeBackend(script, "cp config.pl \"$2\"\n");
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        } else {
+            s->dir.writeAnalyzer(records(2));
+            QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
+        }
+        QTRY_COMPARE(s->later.size(), 1);
+        const Report &notice = s->later.first();
+        QVERIFY(notice.failure);
+        QCOMPARE(notice.failure->what, u"%1 has not started yet."_s.arg(script));
+        QVERIFY(!notice.status && !notice.statusAfterMessage);
+        s->dir.write(u"go"_s, {});
+        if (patcher) {
+            QTRY_COMPARE(s->later.size(), 2);
+            QCOMPARE(s->later.at(1).status, u"Patched firmware written to out.bin."_s);
+        } else {
+            QTRY_COMPARE(s->tables, 1);
+            QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+            QCOMPARE(s->later.size(), 1);
+        }
     }
 
     void edits_changeOnlyTheCurrentMask_andRestore()
