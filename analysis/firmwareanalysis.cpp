@@ -42,7 +42,9 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
         if (failure)
             return failure;
     }
-    if (QFileInfo::exists(tablePath())) {
+    // Only an ordinary file (or a link, which goes alone) is a stale table. Anything else of
+    // that name stays; the analyzer then cannot write there, and its end says why.
+    if (const QFileInfo info(tablePath()); info.isSymLink() || info.isFile()) {
         QFile stale(tablePath());
         if (!stale.remove())
             return Failure{QCoreApplication::translate("FirmwareAnalysis", "Could not delete %1.")

@@ -117,7 +117,7 @@ void Session::replaceRows(QList<CodeRow> rows)
 
 void Session::analyzerEnded(const RunEnd &end)
 {
-    emit reported(Reports::analyzerEnded(end));
+    emit reported(Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir()));
 }
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)

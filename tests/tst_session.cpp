@@ -165,8 +165,6 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason"); // empty: any
         const QString analyzer = ProgramDirFixture::analyzer();
-        QTest::newRow("stale table cannot be deleted")
-            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
         QTest::newRow("analyzer missing")
             << QString() << u"Could not start %1."_s.arg(analyzer) << QString();
         QTest::newRow("analyzer is a folder")
@@ -181,11 +179,7 @@ private slots:
         QFETCH(QString, inTheWay);
         QFETCH(QString, what);
         QFETCH(QString, reason);
-        // Folders of those names cannot be deleted or read as files, not even by root.
-        if (inTheWay == u"table folder"_s) {
-            QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
-            s->dir.writeBackend(ProgramDirFixture::analyzer());
-        }
+        // A folder of that name cannot be read as a file, not even by root.
         if (inTheWay == u"analyzer folder"_s)
             QVERIFY(QDir().mkpath(s->dir.file(ProgramDirFixture::analyzer())));
         if (inTheWay == u"unreadable analyzer"_s &&
@@ -203,6 +197,47 @@ private slots:
         QCOMPARE(s->session.state().firmwareName, u"FW.BIN"_s);
         QVERIFY(s->session.state().rows.isEmpty());
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // The stale-table step deletes an ordinary file only: a folder of the table's name stays,
+    // the analyzer runs all the same, and its failure to write the table names the folder.
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("what");
+        const bool batch = ProgramDirFixture::analyzer().endsWith(u".bat"_s);
+        // The usual publishing moves the file into the folder and ends well.
+        QTest::newRow("moved into the folder")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.tmp >nul\r\n"
+                                   "move /y fe_input.tmp fe_input.dat >nul\r\n")
+                      : QByteArray("cp FW.BIN fe_input.tmp && mv fe_input.tmp fe_input.dat\n"))
+            << u"The analyzer ended without writing fe_input.dat."_s;
+        QTest::newRow("writing fails")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.dat >nul\r\nexit /b 1\r\n")
+                      : QByteArray("cat FW.BIN > fe_input.dat || exit 1\n"))
+            << u"The analyzer ended with exit status 1 and wrote no fe_input.dat."_s;
+    }
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, what);
+        QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), lines);
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
+        QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
+        QVERIFY(!report.failure);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        const Report &ended = s->later.first();
+        QVERIFY(ended.failure);
+        QCOMPARE(ended.failure->what, what);
+        QCOMPARE(ended.failure->reason,
+                 u"A folder named fe_input.dat is in the program folder, where the table is "
+                 "written. Move or rename it, then load again."_s);
+        QCOMPARE(ended.status, u"Analysis failed."_s);
+        QVERIFY(QFileInfo(s->dir.file(u"fe_input.dat/keep"_s)).isDir());
+        QCOMPARE(s->tables, 0);
     }
 
     void namedFirmware_mustBeReadable()
