@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 
 void MainWindow::LoadFirmware()
 {
+    beginOperation();
     const QString chosen =
         askOpenFile(this, u"Select File to Patch"_s, dialogFolder(), firmwareFilter());
     showReport(session->load(chosen));

@@ -69,6 +69,8 @@ private:
     QString dialogFolder() const;
     // The one name filter of both file dialogs.
     static QString firmwareFilter();
+    // A new operation begins: what an earlier one left in the status line's tooltip goes.
+    void beginOperation();
     void showReport(const Report &report);
     void rowsReplaced();
 

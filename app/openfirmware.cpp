@@ -11,6 +11,7 @@
 
 void MainWindow::openFirmware(const QString &path)
 {
+    beginOperation();
     showReport(session->loadNamed(path));
 }
 

@@ -19,7 +19,15 @@ class StatusLine : public QLabel {
 public:
     explicit StatusLine(QWidget *parent = nullptr);
 
+    // The outcome of an earlier operation that ended while the one shown was in progress:
+    // shown in the tooltip under the text, until the next operation begins.
+    QString earlier() const { return m_earlier; }
+    void setEarlier(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_earlier;
 };

@@ -23,5 +23,5 @@ public:
 signals:
     // A run to outputPath has ended.
     void patcherEnded(const QString &outputPath, const RunEnd &end);
-    void patcherFailedToStart(const Failure &failure);
+    void patcherFailedToStart(const QString &outputPath, const Failure &failure);
 };

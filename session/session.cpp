@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "analysis/firmwareanalysis.h"
 #include "analysis/firmwarefile.h"
 #include "analysis/tablefile.h"
@@ -25,7 +27,9 @@ Session::Session(QObject *parent)
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
     connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](const Failure &failure) { emit reported(Reports::failed(failure)); });
+            [this](const QString &outputPath, const Failure &failure) {
+                emit reported(outcomeOf(patchEnded(outputPath), Reports::failed(failure)));
+            });
 }
 
 Report Session::startUp()
@@ -44,6 +48,7 @@ Report Session::load(const QString &path)
         return Reports::failed(*failure);
     if (path.isEmpty())
         return {};
+    m_loadOperation = ++m_operations;
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
@@ -62,7 +67,8 @@ Report Session::readTable()
 {
     QFile file(analysis->tablePath());
     TableRead table = readCodeTable(file, codeTableFileName);
-    const Report report = Reports::tableRead(table, m_state.firmwareName, codeTableFileName);
+    const Report report = outcomeOf(
+        m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
     replaceRows(std::move(table.rows));
     return report;
 }
@@ -97,6 +103,7 @@ Report Session::patch(const QString &outputPath)
         return written;
     if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
+    m_patchesRunning.append({outputPath, ++m_operations});
     return {};
 }
 
@@ -117,10 +124,42 @@ void Session::replaceRows(QList<CodeRow> rows)
 
 void Session::analyzerEnded(const RunEnd &end)
 {
-    emit reported(Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir()));
+    emit reported(outcomeOf(m_loadOperation,
+                            Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir())));
 }
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
 {
-    emit reported(Reports::patcherEnded(outputPath, end, QFileInfo::exists(outputPath)));
+    emit reported(outcomeOf(patchEnded(outputPath),
+                            Reports::patcherEnded(outputPath, end, QFileInfo::exists(outputPath))));
+}
+
+int Session::patchEnded(const QString &outputPath)
+{
+    for (qsizetype i = 0; i < m_patchesRunning.size(); ++i)
+        if (m_patchesRunning.at(i).first == outputPath)
+            return m_patchesRunning.takeAt(i).second;
+    return 0;
+}
+
+bool Session::laterInProgress(int operation) const
+{
+    if (m_loadOperation > operation && analysis->isWaiting())
+        return true;
+    return std::ranges::any_of(m_patchesRunning,
+                               [operation](const auto &run) { return run.second > operation; });
+}
+
+Report Session::outcomeOf(int operation, Report report) const
+{
+    if (!laterInProgress(operation))
+        return report;
+    // What the status line would say last goes aside; a box still opens.
+    if (report.statusAfterMessage)
+        report.earlier = report.statusAfterMessage;
+    else if (report.status)
+        report.earlier = report.status;
+    report.status.reset();
+    report.statusAfterMessage.reset();
+    return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -62,9 +63,21 @@ private:
     void replaceRows(QList<CodeRow> rows);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(const QString &outputPath, const RunEnd &end);
+    // The operation of the patcher run to outputPath that ended, now no longer in progress.
+    int patchEnded(const QString &outputPath);
+    // Whether an operation begun after the given one is still in progress.
+    bool laterInProgress(int operation) const;
+    // The report of an operation's outcome, its status set aside while a later one is in
+    // progress, as the status line belongs to that one.
+    Report outcomeOf(int operation, Report report) const;
 
     AppState m_state;
     QString m_programDir;
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
+    // Operations are numbered as they begin: the Load whose table is awaited, and each patcher
+    // run that has not ended yet, by its output path.
+    int m_operations = 0;
+    int m_loadOperation = 0;
+    QList<std::pair<QString, int>> m_patchesRunning;
 };

@@ -478,6 +478,48 @@ private slots:
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
     }
 
+    // Patch, then Load at once: the patcher's end must not take the status line from the Load
+    // that waits for its table. A success goes aside, for the line's tooltip; a failure keeps
+    // its box.
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("written") << QByteArray("cp \"$1\" \"$2\"\n")
+                                 << u"Patched firmware written to out.bin."_s << QString();
+        QTest::newRow("missing") << QByteArray("exit 0\n")
+                                 << u"The patcher ended, but out.bin is missing."_s << QString();
+        QTest::newRow("failed") << QByteArray("exit 4\n") << QString()
+                                << u"The patcher ended with exit status 4."_s;
+    }
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, earlier);
+        QFETCH(QString, what);
+        s->loadTable(records(1));
+        // The patcher ends once the test lets it.
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            "while [ ! -e go ]; do sleep 0.05; done\n" + lines);
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        // An analyzer that writes no table and runs until the test has seen the outcome.
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
+        s->dir.write(u"NEXT.BIN"_s, "firmware");
+        QCOMPARE(s->session.load(s->dir.file(u"NEXT.BIN"_s)).status,
+                 u"Waiting for media code analysis..."_s);
+        s->dir.write(u"go"_s, "");
+        QTRY_VERIFY(!s->later.isEmpty());
+        s->dir.write(u"stop"_s, "");
+        const Report &report = s->later.first();
+        QVERIFY(!report.status);
+        QVERIFY(!report.statusAfterMessage);
+        QCOMPARE(report.earlier.value_or(QString()), earlier);
+        QCOMPARE(report.failure ? report.failure->what : QString(), what);
+    }
+
     // A config.pl that cannot be written ends the Patch before the patcher starts.
     void unwritableConfig_startsNoPatcher()
     {
