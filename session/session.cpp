@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/firmwareanalysis.h"
 #include "analysis/firmwarefile.h"
@@ -23,6 +24,11 @@ Session::Session(QObject *parent)
 {
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
+    connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
+        if (m_pendingLeftover > 0)
+            emit reported({{}, {}, {}, leftoverWarning(codeTableFileName, m_pendingLeftover)});
+        m_pendingLeftover = 0;
+    });
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
@@ -67,6 +73,11 @@ Report Session::readTable()
 {
     QFile file(analysis->tablePath());
     TableRead table = readCodeTable(file, codeTableFileName);
+    // A part of a record at the end of a table that the analyzer still writes may be
+    // followed by the rest: the warning waits until the analyzer has ended.
+    m_pendingLeftover = 0;
+    if (table.leftoverBytes > 0 && analysis->analyzerRunning())
+        m_pendingLeftover = std::exchange(table.leftoverBytes, 0);
     const Report report = outcomeOf(
         m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
     replaceRows(std::move(table.rows));

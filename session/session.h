@@ -80,4 +80,7 @@ private:
     int m_operations = 0;
     int m_loadOperation = 0;
     QList<std::pair<QString, int>> m_patchesRunning;
+    // The incomplete record at the end of a table read while its analyzer still ran, to be
+    // warned of once the analyzer has ended with that table.
+    qint64 m_pendingLeftover = 0;
 };

@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         ui->dir.write(u"fe_input.dat"_s, records(2));
         QTRY_COMPARE(ui->status(), u"FIRST%2.BIN (2 codes)"_s);
-        QVERIFY(!ui->ticker()->isActive());
+        // The watch ends with the analyzer.
+        QTRY_VERIFY(!ui->ticker()->isActive());
     }
 
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
@@ -135,8 +136,9 @@ private slots:
         ui->dir.write(u"fe_input.tmp"_s, records(4));
         QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
         QTRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
-        QVERIFY(!ui->ticker()->isActive());
-        QVERIFY(watcher->directories().isEmpty()); // the wait is over: nothing is watched
+        // Once the analyzer has ended the wait is over: nothing is watched.
+        QTRY_VERIFY(!ui->ticker()->isActive());
+        QVERIFY(watcher->directories().isEmpty() && watcher->files().isEmpty());
     }
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
@@ -216,7 +218,8 @@ private slots:
         QTRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
-        QCOMPARE(ui->messages.size(), 1);
+        // Told once the analyzer has ended, as a table still being written may grow.
+        QTRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(!ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
@@ -274,7 +277,7 @@ private slots:
         QCOMPARE(ui->messages[0].text, u"Could not open fe_input.dat."_s);
         QVERIFY(!ui->messages[0].reason.isEmpty());
         QVERIFY(!ui->patch()->isEnabled());
-        QVERIFY(!ui->ticker()->isActive());
+        QTRY_VERIFY(!ui->ticker()->isActive());
     }
 
     // A folder of the table's name is no stale table: it stays, the analyzer runs, and the

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +67,8 @@ class SessionTest : public QObject {
             [&] {
                 QCOMPARE(loading.status, u"Waiting for media code analysis..."_s);
                 QTRY_COMPARE(tables, before + 1);
+                // The analyzer's end makes the table final.
+                QTRY_VERIFY(!session.findChild<QTimer *>(u"ticker"_s)->isActive());
             }();
             return session.readTable();
         }
@@ -380,6 +384,64 @@ private slots:
         QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
         QVERIFY(s->later.isEmpty());
 #endif
+    }
+
+    // An analyzer that writes its table in place: an empty file is no table while it runs,
+    // and each change to the table while it runs is read again, so the rows follow the file.
+    void tableWrittenInPlace_isReadAgainAsItGrows()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.write(u"two.src"_s, records(2));
+        s->dir.write(u"three.src"_s, records(3).mid(2 * 54));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                            "sleep 0.05; done; }\n"
+                            ": > fe_input.dat; : > created\n"
+                            "wait_for go1; cat two.src >> fe_input.dat\n"
+                            // half a record first: no warning while more may follow
+                            "wait_for go2; head -c 20 three.src >> fe_input.dat\n"
+                            "wait_for go3; tail -c +21 three.src >> fe_input.dat\n"
+                            "wait_for go4\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
+        auto *ticker = s->session.findChild<QTimer *>(u"ticker"_s);
+        QVERIFY(ticker);
+        QSignalSpy ticks(ticker, &QTimer::timeout);
+        QVERIFY(ticks.wait() && ticks.wait()); // the empty table was looked at, twice
+        QCOMPARE(s->tables, 0);
+
+        s->dir.write(u"go1"_s, "");
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+        s->dir.write(u"go2"_s, "");
+        QTRY_COMPARE(s->tables, 2);
+        Report report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (2 codes)"_s);
+        QVERIFY(!report.warning);
+        s->dir.write(u"go3"_s, "");
+        QTRY_COMPARE(s->tables, 3);
+        report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (3 codes)"_s);
+        QCOMPARE(s->session.state().rows.at(2).mask, qint16(3));
+        s->dir.write(u"go4"_s, "");
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 3); // unchanged at the end: not read once more
+        QVERIFY(s->later.isEmpty());
+    }
+
+    // An analyzer that ends leaving an empty table has written a table of no codes.
+    void emptyTableAtTheAnalyzersEnd_isFinal()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), ": > fe_input.dat\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (0 codes)"_s);
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 1);
+        QVERIFY(s->later.isEmpty());
     }
 
     void analyzerEnd_withoutATable_isReported_data()
