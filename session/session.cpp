@@ -54,6 +54,8 @@ Report Session::load(const QString &path)
         return Reports::failed(*failure);
     if (path.isEmpty())
         return {};
+    if (const auto failure = firmwareNameFailure(path))
+        return Reports::failed(*failure);
     m_loadOperation = ++m_operations;
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();

@@ -29,7 +29,8 @@ public:
     const AppState &state() const { return m_state; }
 
     // Load of a firmware chosen in the Open dialog (empty: the dialog was cancelled): back to
-    // the program folder, which a system dialog may have left; then the choice stored, the
+    // the program folder, which a system dialog may have left; a name that is not valid text
+    // refused; then the choice stored, the
     // table dropped, an earlier analysis ended and the analyzer started on the firmware.
     Report load(const QString &path);
     // Load of a firmware named elsewhere (the command line, a drop), which must be readable.

@@ -4,11 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/programdir.h"
 #ifndef Q_OS_WIN
@@ -253,6 +259,40 @@ private slots:
         QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
         QVERIFY(s->session.state().firmwarePath.isEmpty());
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // A file whose name's bytes are not valid text comes to the program with replacement
+    // characters in its name, which name no file: the name is refused as such, from the
+    // command line or a drop as from the Open dialog.
+    void firmwareNameThatIsNotText_isRefusedAsSuch_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named") << true;
+        QTest::newRow("chosen in the dialog") << false;
+    }
+    void firmwareNameThatIsNotText_isRefusedAsSuch()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux keeps a file name as bytes that need not be text");
+#else
+        QFETCH(bool, named);
+        s->dir.writeBackend(ProgramDirFixture::analyzer());
+        const QByteArray bytes = QFile::encodeName(s->dir.path()) + "fw\xff\xfe.bin";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const auto removed = qScopeGuard([&bytes] { ::unlink(bytes.constData()); });
+        const QString path = QFile::decodeName(bytes);
+        const Report report = named ? s->session.loadNamed(path) : s->session.load(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
+        QCOMPARE(report.failure->reason,
+                 u"Its name is not valid text in the system's encoding (UTF-8), so the program "
+                 "cannot name the file. Rename it, then load it again."_s);
+        QVERIFY(!report.status);
+        QVERIFY(s->session.state().firmwarePath.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+#endif
     }
 
     // Tables of five, three and no codes: each replaces the rows whole, each row starts
