@@ -37,6 +37,9 @@ public:
     // Loads a firmware named outside the Open dialog (the command line, a drop) as if it had
     // been chosen there; one that cannot be read is reported and nothing changes.
     void openFirmware(const QString &path);
+    // Another start of the program in this program folder handed its firmware over (empty:
+    // none): the window comes to the front and loads it as a drop would.
+    void takeHandOver(const QString &firmware);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

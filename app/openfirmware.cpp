@@ -9,10 +9,35 @@
 #include "app/mainwindow.h"
 #include "session/session.h"
 
+// The one way in for a firmware named outside the Open dialog: the command line, a drop and
+// a firmware that another start handed over. Unsaved edits are to be asked about here.
 void MainWindow::openFirmware(const QString &path)
 {
     beginOperation();
     showReport(session->loadNamed(path));
+}
+
+void MainWindow::takeHandOver(const QString &firmware)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (firmware.isEmpty())
+        return;
+    // Once no dialog waits for an answer, as for a drop; the dialog's answer comes first.
+    auto *waiting = new QTimer(this);
+    waiting->setInterval(200);
+    const auto tryOpen = [this, waiting, firmware] {
+        if (QApplication::activeModalWidget())
+            return;
+        waiting->deleteLater();
+        waiting->stop();
+        openFirmware(firmware);
+    };
+    connect(waiting, &QTimer::timeout, this, tryOpen);
+    waiting->start();
+    QTimer::singleShot(0, waiting, tryOpen);
 }
 
 namespace {
