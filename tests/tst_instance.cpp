@@ -32,6 +32,13 @@ bool listening(const QString &name)
     return probe.waitForConnected(1000);
 }
 
+// Whether a front end runs under the name and answers, once its start-up is over: a start
+// on a busy machine may take longer than a second start waits.
+bool answers(const QString &name)
+{
+    return handOverToRunning(name, {}, 20000) == OtherFrontEnd::TookOver;
+}
+
 } // namespace
 
 class InstanceTest : public QObject {
@@ -181,7 +188,7 @@ private slots:
             }
         });
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(listening(name), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
         const QString a = dir.file(u"A.BIN"_s), b = dir.file(u"B B.BIN"_s);
         dir.write(u"A.BIN"_s, "a");
         dir.write(u"B B.BIN"_s, "b");
@@ -198,7 +205,7 @@ private slots:
         QVERIFY(first->waitForFinished());
         next = start({});
         QVERIFY(next->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(listening(name), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
         QVERIFY(second({a}));
         QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 3);
         QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{a});
