@@ -23,6 +23,11 @@ void MainWindow::takeHandOver(const QString &firmware)
         showNormal();
     raise();
     activateWindow();
+    // A dialog that waits for an answer stays in front of the window.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
     if (firmware.isEmpty())
         return;
     // Once no dialog waits for an answer, as for a drop; the dialog's answer comes first.
