@@ -183,6 +183,8 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, warning);
 #ifdef Q_OS_WIN
+        if (save)
+            QSKIP("Save asks with the system's own dialog on Windows");
         if (typed.contains(u'"'))
             QSKIP("a Windows file name cannot hold a double quote");
 #endif
@@ -207,8 +209,9 @@ private slots:
             // Typed as a person does, into the focused field.
             QApplication::setActiveWindow(fileDialog);
             edit->setFocus();
-            // Letters that QtTest cannot type go in as an input method would put them.
-            if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; }))
+            // Long names and letters that QtTest cannot type go in as pasted.
+            if (typed.size() < 64 &&
+                std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; }))
                 QTest::keyClicks(edit, typed);
             else
                 edit->insert(typed);
@@ -239,6 +242,9 @@ private slots:
 
     void realDialog_cancelled_leavesAnEmptyName()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Save asks with the system's own dialog on Windows, which no widget of Qt closes");
+#endif
         QTimer::singleShot(0, this, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
