@@ -156,7 +156,9 @@ private slots:
         ProgramDirFixture dir;
         const QString program = dir.file(QFileInfo(QStringLiteral(QUARNEL_FRONTEND)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(QUARNEL_FRONTEND), program));
-        dir.writeBackend(ProgramDirFixture::analyzer()); // writes no table
+        // Writes no table and runs on, so that no box about its end waits for an answer.
+        dir.writeBackend(ProgramDirFixture::analyzer(),
+                         "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
         const QString name = instanceServerName(dir.path(), currentUserKey());
         QVERIFY(!listening(name));
 
@@ -178,8 +180,9 @@ private slots:
 
         auto first = start({});
         std::unique_ptr<QProcess> next;
-        // Whatever fails, no front end of the test is left running.
+        // Whatever fails, no front end or analyzer of the test is left running.
         const auto ended = qScopeGuard([&] {
+            dir.write(u"stop"_s, "");
             for (QProcess *process : {first.get(), next.get()}) {
                 if (process) {
                     process->kill();
