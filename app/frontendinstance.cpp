@@ -94,7 +94,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
 {
     if (programDir.isEmpty())
         return std::nullopt; // the start-up fails on its own and says why
-    const QString name = instanceServerName(programDir, currentUserKey());
+    const QString name = instanceServerAddress(instanceServerName(programDir, currentUserKey()));
     // A second try covers a start that took the name between the question and the listening.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (handOverToRunning(name, handOver, answerTimeout)) {

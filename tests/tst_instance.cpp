@@ -62,6 +62,13 @@ private slots:
         QVERIFY(instanceServerName(folder + u"/sub"_s, u"1000"_s) != name);
         QVERIFY(instanceServerName(folder, u"1001"_s) != name);
         QVERIFY(!currentUserKey().isEmpty());
+#ifndef Q_OS_WIN
+        // In a folder that no other user can put a socket of that name into.
+        const QFileInfo folderOfSocket(QFileInfo(instanceServerAddress(name)).absolutePath());
+        QVERIFY(folderOfSocket.isDir());
+        QCOMPARE(folderOfSocket.ownerId(), ::getuid());
+        QVERIFY(!(folderOfSocket.permissions() & (QFile::WriteGroup | QFile::WriteOther)));
+#endif
     }
 
     void handOver_keepsAnyName_data()
@@ -105,7 +112,8 @@ private slots:
     void frontEndThatDoesNotAnswer_endsTheStartWithStatus1()
     {
         ProgramDirFixture dir;
-        const QString name = instanceServerName(dir.path(), currentUserKey());
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
         QLocalServer silent;
         QVERIFY(silent.listen(name));
         QList<MessageSeam::Shown> messages;
@@ -129,8 +137,10 @@ private slots:
         QSKIP("a pipe of a killed process goes with it");
 #else
         ProgramDirFixture dir;
-        const QString name = instanceServerName(dir.path(), currentUserKey());
-        const QByteArray path = QFile::encodeName(QDir(QDir::tempPath()).filePath(name));
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QVERIFY(name.startsWith(u'/'));
+        const QByteArray path = QFile::encodeName(name);
         ::unlink(path.constData());
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -159,7 +169,8 @@ private slots:
         // Writes no table and runs on, so that no box about its end waits for an answer.
         dir.writeBackend(ProgramDirFixture::analyzer(),
                          "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
-        const QString name = instanceServerName(dir.path(), currentUserKey());
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
         QVERIFY(!listening(name));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
