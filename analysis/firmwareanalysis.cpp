@@ -1,6 +1,7 @@
 #include "analysis/firmwareanalysis.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +33,14 @@ FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
     connect(ticker, &QTimer::timeout, this, &FirmwareAnalysis::poll);
     watcher->setObjectName(u"watcher"_s);
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FirmwareAnalysis::poll);
+    connect(watcher, &QFileSystemWatcher::fileChanged, this, &FirmwareAnalysis::poll);
 }
 
 std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
                                                const QString &firmwarePath)
 {
     stopWaiting();
+    told.reset();
     folder = QDir(programDir).absolutePath();
     if (endEarlierRunFirst(firmwarePath))
         return std::nullopt;
@@ -48,7 +51,9 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
         if (failure)
             return failure;
     }
-    if (QFileInfo::exists(tablePath())) {
+    // Only an ordinary file (or a link, which goes alone) is a stale table. Anything else of
+    // that name stays; the analyzer then cannot write there, and its end says why.
+    if (const QFileInfo info(tablePath()); info.isSymLink() || info.isFile()) {
         QFile stale(tablePath());
         if (!stale.remove())
             return Failure{QCoreApplication::translate("FirmwareAnalysis", "Could not delete %1.")
@@ -84,13 +89,35 @@ bool FirmwareAnalysis::isWaiting() const
     return ticker->isActive();
 }
 
+bool FirmwareAnalysis::analyzerRunning() const
+{
+    return run && !run->hasEnded();
+}
+
 void FirmwareAnalysis::poll()
 {
+    if (!isWaiting())
+        return;
     const QFileInfo table(tablePath());
     if (!table.isFile() || table.isHidden())
         return;
-    stopWaiting();
-    emit tableAppeared();
+    const bool running = analyzerRunning();
+    if (running && table.size() == 0)
+        return;
+    const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
+    if (!told || *told != now) {
+        told = now;
+        if (!watcher->files().contains(table.filePath()))
+            watcher->addPath(table.filePath());
+        if (!running)
+            stopWaiting();
+        emit tableAppeared();
+        if (!running)
+            emit tableFinal();
+    } else if (!running) {
+        stopWaiting();
+        emit tableFinal();
+    }
 }
 
 void FirmwareAnalysis::runEnded(const RunEnd &end)
@@ -98,9 +125,8 @@ void FirmwareAnalysis::runEnded(const RunEnd &end)
     if (deferUntilWorkersEnd(end))
         return;
     // A table written just before the end is read, not reported missing.
-    if (isWaiting())
-        poll();
-    if (isWaiting())
+    poll();
+    if (isWaiting() && !told)
         emit analyzerEnded(end);
 }
 
@@ -115,7 +141,7 @@ void FirmwareAnalysis::runFailedToStart(const Failure &failure)
 void FirmwareAnalysis::stopWaiting()
 {
     ticker->stop();
-    if (const QStringList watched = watcher->directories(); !watched.isEmpty())
+    if (const QStringList watched = watcher->directories() + watcher->files(); !watched.isEmpty())
         watcher->removePaths(watched);
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <optional>
 
 #include "platform/backendrun.h"
@@ -13,9 +15,12 @@ class QTimer;
 
 // The analyzer's side of Load: the pending analysis ended, the stale table removed, the
 // analyzer started on the firmware, and the program folder watched until the analyzer's table
-// is there. A change in the directory is looked at at once; the tick looks every 100 ms as
-// well, and every 15 ms on file systems whose change events cannot be trusted (network
-// shares, FUSE).
+// is there. A change in the directory or the table is looked at at once; the tick looks
+// every 100 ms as well, and every 15 ms on file systems whose change events cannot be trusted
+// (network shares, FUSE). While the analyzer runs, an empty table is not taken, as it may be
+// one still being written, and a table that changes after it was read is told of again, so
+// that it is read once more. The watch ends once the analyzer has ended and its table has
+// been told of.
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirmwareAnalysis)
@@ -30,14 +35,19 @@ public:
     std::optional<Failure> start(const QString &programDir, const QString &firmwarePath);
     // Where the analyzer's table appears: in the program folder of the last start.
     QString tablePath() const;
+    // Whether the table is watched: not yet there, or there while the analyzer still runs.
     bool isWaiting() const;
     // The last start ends a run before it that still lives, without waiting for it: the
     // analyzer starts on that start's firmware once the run is gone (delayedStartDone).
     bool isEndingEarlierRun() const { return ending != nullptr; }
+    // Whether the analyzer of the last start still runs, and so may still change its table.
+    bool analyzerRunning() const;
 
 signals:
     // The table is in the program directory; the wait is over.
     void tableAppeared();
+    // The analyzer has ended, and the table as last told of is its final one.
+    void tableFinal();
     // The analyzer ended and no table is there yet; the wait goes on, as a process it
     // started may still write the table.
     void analyzerEnded(const RunEnd &end);
@@ -63,6 +73,13 @@ private:
     bool deferUntilWorkersEnd(const RunEnd &end);
     void runWorkersEnded();
 
+    // What tells one state of the table from another.
+    struct Seen {
+        qint64 size = -1;
+        qint64 modified = 0; // milliseconds since the epoch
+        bool operator==(const Seen &) const = default;
+    };
+
     QTimer *ticker = nullptr;
     QFileSystemWatcher *watcher = nullptr;
     BackendRun *run = nullptr;
@@ -70,4 +87,6 @@ private:
     BackendRun *ending = nullptr; // the earlier run, while it is ended
     QString pendingFirmware;      // to start on once it is gone
     std::optional<RunEnd> endBeforeWorkers;
+    // The table's state when it was last told of; none before that.
+    std::optional<Seen> told;
 };

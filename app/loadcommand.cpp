@@ -9,6 +9,7 @@ void MainWindow::LoadFirmware()
 {
     if (!mayDiscardEdits())
         return;
+    beginOperation();
     const QString chosen =
         askOpenFile(this, u"Select File to Patch"_s, dialogFolder(), firmwareFilter());
     showReport(session->load(chosen));

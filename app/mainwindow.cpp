@@ -194,8 +194,15 @@ QString MainWindow::firmwareFilter()
     return u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s;
 }
 
+void MainWindow::beginOperation()
+{
+    status->setEarlier(QString());
+}
+
 void MainWindow::showReport(const Report &report)
 {
+    if (report.earlier)
+        status->setEarlier(*report.earlier);
     if (report.status)
         status->setText(*report.status);
     if (report.failure)

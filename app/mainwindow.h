@@ -43,6 +43,9 @@ public:
     // table or ends the program: Load, a drop, a firmware handed over by another start of the
     // program (which then calls openFirmware), and closing the window.
     bool mayDiscardEdits();
+    // Another start of the program in this program folder handed its firmware over (empty:
+    // none): the window comes to the front and loads it as a drop would.
+    void takeHandOver(const QString &firmware);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -82,6 +85,8 @@ private:
     QString dialogFolder() const;
     // The one name filter of both file dialogs.
     static QString firmwareFilter();
+    // A new operation begins: what an earlier one left in the status line's tooltip goes.
+    void beginOperation();
     void showReport(const Report &report);
     void rowsReplaced();
 

@@ -22,6 +22,10 @@ public:
 
     QString note() const { return m_note; }
     void setNote(const QString &note) { m_note = note; }
+    // The outcome of an earlier operation that ended while the one shown was in progress:
+    // shown in the tooltip under the text, until the next operation begins.
+    QString earlier() const { return m_earlier; }
+    void setEarlier(const QString &text);
 
 protected:
     bool event(QEvent *event) override;
@@ -29,4 +33,5 @@ protected:
 
 private:
     QString m_note;
+    QString m_earlier;
 };

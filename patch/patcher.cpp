@@ -23,9 +23,9 @@ std::optional<Failure> Patcher::start(const QString &firmwarePath, const QString
         run->deleteLater();
         emit patcherEnded(outputPath, end);
     });
-    connect(run, &BackendRun::failedToStart, this, [this, run](const Failure &failure) {
+    connect(run, &BackendRun::failedToStart, this, [this, run, outputPath](const Failure &failure) {
         run->deleteLater();
-        emit patcherFailedToStart(failure);
+        emit patcherFailedToStart(outputPath, failure);
     });
     connect(run, &BackendRun::notStartedYet, this, &Patcher::patcherNotStartedYet);
     if (auto failure = run->start(Backend::Patcher, {firmwarePath, outputPath}, findTerminal())) {

@@ -33,8 +33,16 @@ Report Reports::analyzerNotStarted(const Failure &failure)
     return {{}, failure, tr("Analysis could not be started."), {}};
 }
 
-Report Reports::analyzerEnded(const RunEnd &end)
+Report Reports::analyzerEnded(const RunEnd &end, bool folderInTheWay)
 {
+    if (folderInTheWay) {
+        Report report = analyzerEnded(end, false);
+        report.status = tr("Analysis failed.");
+        report.failure->reason = tr("A folder named %1 is in the program folder, where the table "
+                                    "is written. Move or rename it, then load again.")
+                                     .arg(codeTableFileName);
+        return report;
+    }
     if (!end.exitStatus)
         return {tr("Analysis failed."),
                 Failure{tr("The analyzer was ended before it wrote %1.").arg(codeTableFileName),

@@ -21,8 +21,9 @@ public:
     static Report notStartedYet(const Failure &notice);
     static Report analyzerNotStarted(const Failure &failure);
     // The analyzer ended and no table is there. A status of 0 leaves the status line as it is,
-    // since a process that the analyzer started may still write the table.
-    static Report analyzerEnded(const RunEnd &end);
+    // since a process that the analyzer started may still write the table, unless a folder of
+    // the table's name is in the way, where nothing can write it.
+    static Report analyzerEnded(const RunEnd &end, bool folderInTheWay);
     // The table of the named firmware, read from the file called tableName.
     static Report tableRead(const TableRead &table, const QString &firmwareName,
                             const QString &tableName);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/firmwareanalysis.h"
 #include "analysis/firmwarefile.h"
@@ -26,6 +27,11 @@ Session::Session(QObject *parent)
 {
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
+    connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
+        if (m_pendingLeftover > 0)
+            emit reported({{}, {}, {}, leftoverWarning(codeTableFileName, m_pendingLeftover)});
+        m_pendingLeftover = 0;
+    });
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
     connect(
@@ -37,7 +43,9 @@ Session::Session(QObject *parent)
             [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
     connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](const Failure &failure) { emit reported(Reports::failed(failure)); });
+            [this](const QString &outputPath, const Failure &failure) {
+                emit reported(outcomeOf(patchEnded(outputPath), Reports::failed(failure)));
+            });
 }
 
 Report Session::startUp()
@@ -58,6 +66,9 @@ Report Session::load(const QString &path)
         return Reports::failed(*failure);
     if (path.isEmpty())
         return {};
+    if (const auto failure = firmwareNameFailure(path))
+        return Reports::failed(*failure);
+    m_loadOperation = ++m_operations;
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
@@ -79,7 +90,13 @@ Report Session::readTable()
 {
     QFile file(analysis->tablePath());
     TableRead table = readCodeTable(file, codeTableFileName);
-    const Report report = Reports::tableRead(table, m_state.firmwareName, codeTableFileName);
+    // A part of a record at the end of a table that the analyzer still writes may be
+    // followed by the rest: the warning waits until the analyzer has ended.
+    m_pendingLeftover = 0;
+    if (table.leftoverBytes > 0 && analysis->analyzerRunning())
+        m_pendingLeftover = std::exchange(table.leftoverBytes, 0);
+    const Report report = outcomeOf(
+        m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
     replaceRows(std::move(table.rows));
     return report;
 }
@@ -178,6 +195,7 @@ Report Session::patch(const QString &outputPath)
     patched.masks.clear();
     for (const CodeRow &row : m_state.rows)
         patched.masks.append(row.mask);
+    m_patchesRunning.append({outputPath, ++m_operations});
     return {};
 }
 
@@ -200,7 +218,8 @@ void Session::replaceRows(QList<CodeRow> rows)
 
 void Session::analyzerEnded(const RunEnd &end)
 {
-    emit reported(Reports::analyzerEnded(end));
+    emit reported(outcomeOf(m_loadOperation,
+                            Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir())));
 }
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
@@ -211,5 +230,36 @@ void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
     if (end.exitStatus == 0 && outputExists && patched.table == m_table &&
         patched.masks.size() == m_state.rows.size())
         m_writtenMasks = patched.masks;
-    emit reported(Reports::patcherEnded(outputPath, end, outputExists));
+    emit reported(
+        outcomeOf(patchEnded(outputPath), Reports::patcherEnded(outputPath, end, outputExists)));
+}
+
+int Session::patchEnded(const QString &outputPath)
+{
+    for (qsizetype i = 0; i < m_patchesRunning.size(); ++i)
+        if (m_patchesRunning.at(i).first == outputPath)
+            return m_patchesRunning.takeAt(i).second;
+    return 0;
+}
+
+bool Session::laterInProgress(int operation) const
+{
+    if (m_loadOperation > operation && (analysis->isWaiting() || analysis->isEndingEarlierRun()))
+        return true;
+    return std::ranges::any_of(m_patchesRunning,
+                               [operation](const auto &run) { return run.second > operation; });
+}
+
+Report Session::outcomeOf(int operation, Report report) const
+{
+    if (!laterInProgress(operation))
+        return report;
+    // What the status line would say last goes aside; a box still opens.
+    if (report.statusAfterMessage)
+        report.earlier = report.statusAfterMessage;
+    else if (report.status)
+        report.earlier = report.status;
+    report.status.reset();
+    report.statusAfterMessage.reset();
+    return report;
 }

@@ -30,7 +30,8 @@ public:
     const AppState &state() const { return m_state; }
 
     // Load of a firmware chosen in the Open dialog (empty: the dialog was cancelled): back to
-    // the program folder, which a system dialog may have left; then the choice stored, the
+    // the program folder, which a system dialog may have left; a name that is not valid text
+    // refused; then the choice stored, the
     // table dropped, an earlier analysis ended and the analyzer started on the firmware.
     Report load(const QString &path);
     // Load of a firmware named elsewhere (the command line, a drop), which must be readable.
@@ -80,6 +81,13 @@ private:
     void replaceRows(QList<CodeRow> rows);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(const QString &outputPath, const RunEnd &end);
+    // The operation of the patcher run to outputPath that ended, now no longer in progress.
+    int patchEnded(const QString &outputPath);
+    // Whether an operation begun after the given one is still in progress.
+    bool laterInProgress(int operation) const;
+    // The report of an operation's outcome, its status set aside while a later one is in
+    // progress, as the status line belongs to that one.
+    Report outcomeOf(int operation, Report report) const;
 
     AppState m_state;
     QString m_programDir;
@@ -97,4 +105,12 @@ private:
 
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
+    // Operations are numbered as they begin: the Load whose table is awaited, and each patcher
+    // run that has not ended yet, by its output path.
+    int m_operations = 0;
+    int m_loadOperation = 0;
+    QList<std::pair<QString, int>> m_patchesRunning;
+    // The incomplete record at the end of a table read while its analyzer still ran, to be
+    // warned of once the analyzer has ended with that table.
+    qint64 m_pendingLeftover = 0;
 };

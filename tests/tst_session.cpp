@@ -4,12 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "platform/backend.h"
 #include "platform/backendrun.h"
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/programdir.h"
 #ifndef Q_OS_WIN
 #include "platform/unix/processes.h"
@@ -71,6 +79,8 @@ class SessionTest : public QObject {
                 else
                     QCOMPARE(loading.status, waiting);
                 QTRY_COMPARE(tables, before + 1);
+                // The analyzer's end makes the table final.
+                QTRY_VERIFY(!session.findChild<QTimer *>(u"ticker"_s)->isActive());
             }();
             return session.readTable();
         }
@@ -198,8 +208,6 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason"); // empty: any
         const QString analyzer = ProgramDirFixture::analyzer();
-        QTest::newRow("stale table cannot be deleted")
-            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
         QTest::newRow("analyzer missing")
             << QString() << u"Could not start %1."_s.arg(analyzer) << QString();
         QTest::newRow("analyzer is a folder")
@@ -214,11 +222,7 @@ private slots:
         QFETCH(QString, inTheWay);
         QFETCH(QString, what);
         QFETCH(QString, reason);
-        // Folders of those names cannot be deleted or read as files, not even by root.
-        if (inTheWay == u"table folder"_s) {
-            QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
-            s->dir.writeBackend(ProgramDirFixture::analyzer());
-        }
+        // A folder of that name cannot be read as a file, not even by root.
         if (inTheWay == u"analyzer folder"_s)
             QVERIFY(QDir().mkpath(s->dir.file(ProgramDirFixture::analyzer())));
         if (inTheWay == u"unreadable analyzer"_s &&
@@ -238,6 +242,47 @@ private slots:
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
+    // The stale-table step deletes an ordinary file only: a folder of the table's name stays,
+    // the analyzer runs all the same, and its failure to write the table names the folder.
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("what");
+        const bool batch = ProgramDirFixture::analyzer().endsWith(u".bat"_s);
+        // The usual publishing moves the file into the folder and ends well.
+        QTest::newRow("moved into the folder")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.tmp >nul\r\n"
+                                   "move /y fe_input.tmp fe_input.dat >nul\r\n")
+                      : QByteArray("cp FW.BIN fe_input.tmp && mv fe_input.tmp fe_input.dat\n"))
+            << u"The analyzer ended without writing fe_input.dat."_s;
+        QTest::newRow("writing fails")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.dat >nul\r\nexit /b 1\r\n")
+                      : QByteArray("cat FW.BIN > fe_input.dat || exit 1\n"))
+            << u"The analyzer ended with exit status 1 and wrote no fe_input.dat."_s;
+    }
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, what);
+        QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), lines);
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
+        QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
+        QVERIFY(!report.failure);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        const Report &ended = s->later.first();
+        QVERIFY(ended.failure);
+        QCOMPARE(ended.failure->what, what);
+        QCOMPARE(ended.failure->reason,
+                 u"A folder named fe_input.dat is in the program folder, where the table is "
+                 "written. Move or rename it, then load again."_s);
+        QCOMPARE(ended.status, u"Analysis failed."_s);
+        QVERIFY(QFileInfo(s->dir.file(u"fe_input.dat/keep"_s)).isDir());
+        QCOMPARE(s->tables, 0);
+    }
+
     void namedFirmware_mustBeReadable()
     {
         s->dir.writeBackend(ProgramDirFixture::analyzer());
@@ -247,6 +292,40 @@ private slots:
         QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
         QVERIFY(s->session.state().firmwarePath.isEmpty());
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // A file whose name's bytes are not valid text comes to the program with replacement
+    // characters in its name, which name no file: the name is refused as such, from the
+    // command line or a drop as from the Open dialog.
+    void firmwareNameThatIsNotText_isRefusedAsSuch_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named") << true;
+        QTest::newRow("chosen in the dialog") << false;
+    }
+    void firmwareNameThatIsNotText_isRefusedAsSuch()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux keeps a file name as bytes that need not be text");
+#else
+        QFETCH(bool, named);
+        s->dir.writeBackend(ProgramDirFixture::analyzer());
+        const QByteArray bytes = QFile::encodeName(s->dir.path()) + "fw\xff\xfe.bin";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const auto removed = qScopeGuard([&bytes] { ::unlink(bytes.constData()); });
+        const QString path = QFile::decodeName(bytes);
+        const Report report = named ? s->session.loadNamed(path) : s->session.load(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
+        QCOMPARE(report.failure->reason,
+                 u"Its name is not valid text in the system's encoding (UTF-8), so the program "
+                 "cannot name the file. Rename it, then load it again."_s);
+        QVERIFY(!report.status);
+        QVERIFY(s->session.state().firmwarePath.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+#endif
     }
 
     // Tables of five, three and no codes: each replaces the rows whole, each row starts
@@ -450,6 +529,64 @@ private slots:
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
     }
 
+    // An analyzer that writes its table in place: an empty file is no table while it runs,
+    // and each change to the table while it runs is read again, so the rows follow the file.
+    void tableWrittenInPlace_isReadAgainAsItGrows()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.write(u"two.src"_s, records(2));
+        s->dir.write(u"three.src"_s, records(3).mid(2 * 54));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                            "sleep 0.05; done; }\n"
+                            ": > fe_input.dat; : > created\n"
+                            "wait_for go1; cat two.src >> fe_input.dat\n"
+                            // half a record first: no warning while more may follow
+                            "wait_for go2; head -c 20 three.src >> fe_input.dat\n"
+                            "wait_for go3; tail -c +21 three.src >> fe_input.dat\n"
+                            "wait_for go4\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
+        auto *ticker = s->session.findChild<QTimer *>(u"ticker"_s);
+        QVERIFY(ticker);
+        QSignalSpy ticks(ticker, &QTimer::timeout);
+        QVERIFY(ticks.wait() && ticks.wait()); // the empty table was looked at, twice
+        QCOMPARE(s->tables, 0);
+
+        s->dir.write(u"go1"_s, "");
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+        s->dir.write(u"go2"_s, "");
+        QTRY_COMPARE(s->tables, 2);
+        Report report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (2 codes)"_s);
+        QVERIFY(!report.warning);
+        s->dir.write(u"go3"_s, "");
+        QTRY_COMPARE(s->tables, 3);
+        report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (3 codes)"_s);
+        QCOMPARE(s->session.state().rows.at(2).mask, qint16(3));
+        s->dir.write(u"go4"_s, "");
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 3); // unchanged at the end: not read once more
+        QVERIFY(s->later.isEmpty());
+    }
+
+    // An analyzer that ends leaving an empty table has written a table of no codes.
+    void emptyTableAtTheAnalyzersEnd_isFinal()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), ": > fe_input.dat\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (0 codes)"_s);
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 1);
+        QVERIFY(s->later.isEmpty());
+    }
+
     void analyzerEnd_withoutATable_isReported_data()
     {
         QTest::addColumn<int>("status");
@@ -538,7 +675,8 @@ private slots:
             s->dir.writeAnalyzer(records(2));
             QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
         }
-        QTRY_COMPARE(s->later.size(), 1);
+        // The notice comes after the 5-s grace.
+        QTRY_COMPARE_WITH_TIMEOUT(s->later.size(), 1, 15000);
         const Report &notice = s->later.first();
         QVERIFY(notice.failure);
         QCOMPARE(notice.failure->what, u"%1 has not started yet."_s.arg(script));
@@ -621,6 +759,48 @@ private slots:
         QCOMPARE(report.status.value_or(QString()), statusText);
         QCOMPARE(report.failure ? report.failure->what : QString(), what);
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
+    }
+
+    // Patch, then Load at once: the patcher's end must not take the status line from the Load
+    // that waits for its table. A success goes aside, for the line's tooltip; a failure keeps
+    // its box.
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("written") << QByteArray("cp \"$1\" \"$2\"\n")
+                                 << u"Patched firmware written to out.bin."_s << QString();
+        QTest::newRow("missing") << QByteArray("exit 0\n")
+                                 << u"The patcher ended, but out.bin is missing."_s << QString();
+        QTest::newRow("failed") << QByteArray("exit 4\n") << QString()
+                                << u"The patcher ended with exit status 4."_s;
+    }
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, earlier);
+        QFETCH(QString, what);
+        s->loadTable(records(1));
+        // The patcher ends once the test lets it.
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            "while [ ! -e go ]; do sleep 0.05; done\n" + lines);
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        // An analyzer that writes no table and runs until the test has seen the outcome.
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
+        s->dir.write(u"NEXT.BIN"_s, "firmware");
+        QCOMPARE(s->session.load(s->dir.file(u"NEXT.BIN"_s)).status,
+                 u"Waiting for media code analysis..."_s);
+        s->dir.write(u"go"_s, "");
+        QTRY_VERIFY(!s->later.isEmpty());
+        s->dir.write(u"stop"_s, "");
+        const Report &report = s->later.first();
+        QVERIFY(!report.status);
+        QVERIFY(!report.statusAfterMessage);
+        QCOMPARE(report.earlier.value_or(QString()), earlier);
+        QCOMPARE(report.failure ? report.failure->what : QString(), what);
     }
 
     // A config.pl that cannot be written ends the Patch before the patcher starts.
