@@ -1,20 +1,25 @@
 #include "analysis/firmwareanalysis.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <utility>
+
 #include "analysis/tablefile.h"
 #include "platform/backend.h"
+#include "platform/changeevents.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pollInterval = 100; // milliseconds
+constexpr int pollInterval = 100;       // milliseconds
+constexpr int unheardPollInterval = 15; // where the folder's change events cannot be trusted
 
 } // namespace
 
@@ -28,13 +33,17 @@ FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
     connect(ticker, &QTimer::timeout, this, &FirmwareAnalysis::poll);
     watcher->setObjectName(u"watcher"_s);
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FirmwareAnalysis::poll);
+    connect(watcher, &QFileSystemWatcher::fileChanged, this, &FirmwareAnalysis::poll);
 }
 
 std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
                                                const QString &firmwarePath)
 {
     stopWaiting();
+    told.reset();
     folder = QDir(programDir).absolutePath();
+    if (endEarlierRunFirst(firmwarePath))
+        return std::nullopt;
     if (run) {
         const std::optional<Failure> failure = run->stop();
         delete run;
@@ -42,7 +51,9 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
         if (failure)
             return failure;
     }
-    if (QFileInfo::exists(tablePath())) {
+    // Only an ordinary file (or a link, which goes alone) is a stale table. Anything else of
+    // that name stays; the analyzer then cannot write there, and its end says why.
+    if (const QFileInfo info(tablePath()); info.isSymLink() || info.isFile()) {
         QFile stale(tablePath());
         if (!stale.remove())
             return Failure{QCoreApplication::translate("FirmwareAnalysis", "Could not delete %1.")
@@ -52,12 +63,18 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
     run = new BackendRun(this);
     connect(run, &BackendRun::ended, this, &FirmwareAnalysis::runEnded);
     connect(run, &BackendRun::failedToStart, this, &FirmwareAnalysis::runFailedToStart);
+    connect(run, &BackendRun::workersEnded, this, &FirmwareAnalysis::runWorkersEnded);
+    connect(run, &BackendRun::notStartedYet, this, [this](const Failure &notice) {
+        if (isWaiting())
+            emit analyzerNotStartedYet(notice);
+    });
     if (auto failure = run->start(Backend::Analyzer, {firmwarePath}, findTerminal())) {
         delete run;
         run = nullptr;
         return failure;
     }
     watcher->addPath(folder);
+    ticker->setInterval(changeEventsTrusted(folder) ? pollInterval : unheardPollInterval);
     ticker->start();
     return std::nullopt;
 }
@@ -72,22 +89,45 @@ bool FirmwareAnalysis::isWaiting() const
     return ticker->isActive();
 }
 
+bool FirmwareAnalysis::analyzerRunning() const
+{
+    return run && !run->hasEnded();
+}
+
 void FirmwareAnalysis::poll()
 {
+    if (!isWaiting())
+        return;
     const QFileInfo table(tablePath());
     if (!table.isFile() || table.isHidden())
         return;
-    stopWaiting();
-    emit tableAppeared();
+    const bool running = analyzerRunning();
+    if (running && table.size() == 0)
+        return;
+    const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
+    if (!told || *told != now) {
+        told = now;
+        if (!watcher->files().contains(table.filePath()))
+            watcher->addPath(table.filePath());
+        if (!running)
+            stopWaiting();
+        emit tableAppeared();
+        if (!running)
+            emit tableFinal();
+    } else if (!running) {
+        stopWaiting();
+        emit tableFinal();
+    }
 }
 
 void FirmwareAnalysis::runEnded(const RunEnd &end)
 {
+    if (deferUntilWorkersEnd(end))
+        return;
     emit runFinished(end);
     // A table written just before the end is read, not reported missing.
-    if (isWaiting())
-        poll();
-    if (isWaiting())
+    poll();
+    if (isWaiting() && !told)
         emit analyzerEnded(end);
 }
 
@@ -103,6 +143,51 @@ void FirmwareAnalysis::runFailedToStart(const Failure &failure)
 void FirmwareAnalysis::stopWaiting()
 {
     ticker->stop();
-    if (const QStringList watched = watcher->directories(); !watched.isEmpty())
+    if (const QStringList watched = watcher->directories() + watcher->files(); !watched.isEmpty())
         watcher->removePaths(watched);
+}
+
+bool FirmwareAnalysis::endEarlierRunFirst(const QString &firmwarePath)
+{
+    // A table that appears while a process of the earlier run lives may be its, so the
+    // stale table is removed and the analyzer started only once every one of them is gone.
+    if (!ending && !(run && run->anyProcessLeft()))
+        return false;
+    pendingFirmware = firmwarePath;
+    if (!ending) {
+        ending = std::exchange(run, nullptr);
+        // Once: a run that could not be ended is kept and asked again at the next start.
+        connect(ending, &BackendRun::stopped, this, &FirmwareAnalysis::earlierRunStopped,
+                Qt::UniqueConnection);
+        ending->stopAsync();
+    }
+    return true;
+}
+
+void FirmwareAnalysis::earlierRunStopped(const std::optional<Failure> &failure)
+{
+    BackendRun *ended = std::exchange(ending, nullptr);
+    if (failure) {
+        // Kept, so that the next start tries again to end what is left of it.
+        run = ended;
+        emit delayedStartDone(failure);
+        return;
+    }
+    ended->deleteLater();
+    emit delayedStartDone(start(folder, pendingFirmware));
+}
+
+bool FirmwareAnalysis::deferUntilWorkersEnd(const RunEnd &end)
+{
+    if (!end.workersLeft)
+        return false;
+    endBeforeWorkers = end;
+    endBeforeWorkers->workersLeft = false;
+    return true;
+}
+
+void FirmwareAnalysis::runWorkersEnded()
+{
+    if (const std::optional<RunEnd> end = std::exchange(endBeforeWorkers, std::nullopt))
+        runEnded(*end);
 }

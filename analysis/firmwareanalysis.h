@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <optional>
 
 #include "platform/backendrun.h"
@@ -13,8 +15,12 @@ class QTimer;
 
 // The analyzer's side of Load: the pending analysis ended, the stale table removed, the
 // analyzer started on the firmware, and the program folder watched until the analyzer's table
-// is there. A change in the directory is looked at at once; the tick looks
-// every 100 ms as well, for file systems that report no changes (network shares).
+// is there. A change in the directory or the table is looked at at once; the tick looks
+// every 100 ms as well, and every 15 ms on file systems whose change events cannot be trusted
+// (network shares, FUSE). While the analyzer runs, an empty table is not taken, as it may be
+// one still being written, and a table that changes after it was read is told of again, so
+// that it is read once more. The watch ends once the analyzer has ended and its table has
+// been told of.
 class FirmwareAnalysis : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirmwareAnalysis)
@@ -29,11 +35,19 @@ public:
     std::optional<Failure> start(const QString &programDir, const QString &firmwarePath);
     // Where the analyzer's table appears: in the program folder of the last start.
     QString tablePath() const;
+    // Whether the table is watched: not yet there, or there while the analyzer still runs.
     bool isWaiting() const;
+    // The last start ends a run before it that still lives, without waiting for it: the
+    // analyzer starts on that start's firmware once the run is gone (delayedStartDone).
+    bool isEndingEarlierRun() const { return ending != nullptr; }
+    // Whether the analyzer of the last start still runs, and so may still change its table.
+    bool analyzerRunning() const;
 
 signals:
     // The table is in the program directory; the wait is over.
     void tableAppeared();
+    // The analyzer has ended, and the table as last told of is its final one.
+    void tableFinal();
     // The analyzer ended and no table is there yet; the wait goes on, as a process it
     // started may still write the table.
     void analyzerEnded(const RunEnd &end);
@@ -42,6 +56,11 @@ signals:
     // The analyzer's run is over, whether its table is there or not; a run that never started
     // in its terminal ends without an exit status.
     void runFinished(const RunEnd &end);
+    // The terminal has not run the analyzer within the grace; the wait goes on.
+    void analyzerNotStartedYet(const Failure &notice);
+    // A start that waited for the earlier run to end: the analyzer started (nullopt) or why
+    // it did not, then as start() gives it.
+    void delayedStartDone(const std::optional<Failure> &failure);
 
 private:
     // Looks for the table now; ends the wait when it is there.
@@ -49,9 +68,28 @@ private:
     void stopWaiting();
     void runEnded(const RunEnd &end);
     void runFailedToStart(const Failure &failure);
+    // Begins to end the earlier run, or notes the newest firmware while it ends; false when
+    // no process of an earlier run lives, and the start can go on at once.
+    bool endEarlierRunFirst(const QString &firmwarePath);
+    void earlierRunStopped(const std::optional<Failure> &failure);
+    // An end while processes that the analyzer started still run is told once they are gone.
+    bool deferUntilWorkersEnd(const RunEnd &end);
+    void runWorkersEnded();
+
+    // What tells one state of the table from another.
+    struct Seen {
+        qint64 size = -1;
+        qint64 modified = 0; // milliseconds since the epoch
+        bool operator==(const Seen &) const = default;
+    };
 
     QTimer *ticker = nullptr;
     QFileSystemWatcher *watcher = nullptr;
     BackendRun *run = nullptr;
     QString folder;
+    BackendRun *ending = nullptr; // the earlier run, while it is ended
+    QString pendingFirmware;      // to start on once it is gone
+    std::optional<RunEnd> endBeforeWorkers;
+    // The table's state when it was last told of; none before that.
+    std::optional<Seen> told;
 };

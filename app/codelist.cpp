@@ -7,7 +7,7 @@
 CodeList::CodeList(QWidget *parent)
     : QListView(parent)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every entry is one line of the same font, which keeps the largest tables quick. One
     // layout pass draws every row sooner than batches, which draw none until the last one.
@@ -42,12 +42,17 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
     if (!index.isValid())
         return QItemSelectionModel::NoUpdate;
     const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+    if (flags.testFlag(QItemSelectionModel::Clear) && !flags.testFlag(QItemSelectionModel::Select))
+        return QItemSelectionModel::NoUpdate;
     const bool unselects =
         flags.testFlag(QItemSelectionModel::Deselect) ||
-        (flags.testFlag(QItemSelectionModel::Toggle) && selectionModel()->isSelected(index)) ||
-        (flags.testFlag(QItemSelectionModel::Clear) &&
-         !flags.testFlag(QItemSelectionModel::Select));
-    return unselects ? QItemSelectionModel::NoUpdate : flags;
+        (flags.testFlag(QItemSelectionModel::Toggle) && selectionModel()->isSelected(index));
+    if (!unselects)
+        return flags;
+    // An entry leaves the selection only while another one stays in it.
+    const bool othersStay =
+        selectionModel()->isSelected(index) && selectionModel()->selectedRows().size() > 1;
+    return othersStay ? flags : QItemSelectionModel::NoUpdate;
 }
 
 void CodeList::contextMenuEvent(QContextMenuEvent *event)

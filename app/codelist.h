@@ -4,9 +4,11 @@
 
 // The media code list. Like the platform's list boxes, the first arrow key in a list with
 // nothing selected selects the entry that has the focus rectangle (the first one), where
-// Qt's view would move past it. A selection, once made, stays: neither a click beside the
-// entries nor a Ctrl+click takes it away, so the speed boxes always show a media code. While
-// the list has the focus and no entry to mark, its frame shows the focus.
+// Qt's view would move past it. Several entries may be selected (Shift and Ctrl with a click,
+// Shift with the arrows, Ctrl+A). A selection, once made, stays: neither a click beside the
+// entries nor a Ctrl+click on the last selected one takes it away, so the speed boxes always
+// show a media code. While the list has the focus and no entry to mark, its frame shows the
+// focus.
 class CodeList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CodeList)

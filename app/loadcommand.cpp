@@ -8,6 +8,9 @@ using namespace Qt::StringLiterals;
 
 void MainWindow::LoadFirmware()
 {
+    if (!mayDiscardEdits())
+        return;
+    beginOperation();
     const QString chosen =
         askOpenFile(this, tr("Select File to Patch"), dialogFolder(), firmwareFilter());
     showReport(session->load(chosen));

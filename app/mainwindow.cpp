@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
@@ -72,6 +75,15 @@ void MainWindow::createControls()
     restoreAll->setObjectName(u"restoreAll"_s);
     showOutput = new QAction(tr("Show Back-End &Output"), codes);
     showOutput->setObjectName(u"showOutput"_s);
+    // Ctrl+S and Ctrl+I wherever the focus is in the window.
+    saveEdits = new QAction(tr("&Save Edits As\u2026"), this);
+    saveEdits->setObjectName(u"saveEdits"_s);
+    saveEdits->setShortcut(QKeySequence::Save);
+    addAction(saveEdits);
+    applyEdits = new QAction(tr("Apply &Edits from File\u2026"), this);
+    applyEdits->setObjectName(u"applyEdits"_s);
+    applyEdits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(applyEdits);
 
     auto *boxStyle = new WholeBoxStyle(QApplication::style()->name());
     boxStyle->setParent(this);
@@ -122,6 +134,8 @@ void MainWindow::connectControls()
     connect(restoreOne, &QAction::triggered, this, &MainWindow::restoreSelectedCode);
     connect(restoreAll, &QAction::triggered, this, &MainWindow::restoreAllCodes);
     connect(showOutput, &QAction::triggered, this, &MainWindow::showBackendOutput);
+    connect(saveEdits, &QAction::triggered, this, &MainWindow::saveEditsAs);
+    connect(applyEdits, &QAction::triggered, this, &MainWindow::applyEditsFromFile);
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadFirmware);
     connect(patch, &QPushButton::clicked, this, &MainWindow::PatchFirmware);
 }
@@ -164,6 +178,15 @@ int MainWindow::ListIndex() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+QList<int> MainWindow::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : codes->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 QString MainWindow::dialogFolder() const
 {
     const QString firmware = session->state().firmwarePath;
@@ -178,8 +201,15 @@ QString MainWindow::firmwareFilter()
     return tr("Firmwares") + u" (*.bin;*.exe) (*.bin *.exe)"_s;
 }
 
+void MainWindow::beginOperation()
+{
+    status->setEarlier(QString());
+}
+
 void MainWindow::showReport(const Report &report)
 {
+    if (report.earlier)
+        status->setEarlier(*report.earlier);
     if (report.status)
         status->setText(*report.status);
     if (report.failure)
@@ -188,6 +218,8 @@ void MainWindow::showReport(const Report &report)
         status->setText(*report.statusAfterMessage);
     if (report.warning)
         reportWarning(this, *report.warning);
+    if (report.information)
+        reportInformation(this, *report.information);
 }
 
 void MainWindow::rowsReplaced()
@@ -195,4 +227,22 @@ void MainWindow::rowsReplaced()
     labels->rowsReplaced();
     patch->setEnabled(session->state().codeCount() >= 1);
     ShowSelectedCode();
+}
+
+bool MainWindow::mayDiscardEdits()
+{
+    const int count = session->unwrittenEditCount();
+    if (count == 0)
+        return true;
+    const QString question = count == 1 ? tr("Discard the changes to 1 media code?")
+                                        : tr("Discard the changes to %1 media codes?").arg(count);
+    return askToProceed(this, question, tr("&Discard"));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (mayDiscardEdits())
+        event->accept();
+    else
+        event->ignore();
 }

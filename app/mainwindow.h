@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -38,8 +39,17 @@ public:
     // Loads a firmware named outside the Open dialog (the command line, a drop) as if it had
     // been chosen there; one that cannot be read is reported and nothing changes.
     void openFirmware(const QString &path);
+    // Whether the edits may be thrown away: true when a successful Patch has written every
+    // one of them, or the user chose Discard when asked. Called before anything replaces the
+    // table or ends the program: Load, a drop, a firmware handed over by another start of the
+    // program (which then calls openFirmware), and closing the window.
+    bool mayDiscardEdits();
+    // Another start of the program in this program folder handed its firmware over (empty:
+    // none): the window comes to the front and loads it as a drop would.
+    void takeHandOver(const QString &firmware);
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -66,18 +76,29 @@ private:
     // The last runs of the back ends (outputcommand.cpp).
     void showBackendOutput();
     void refreshBackendOutput();
+    // Edits carried to another firmware (carryedits.cpp).
+    void saveEditsAs();
+    void applyEditsFromFile();
+    static QString editsFilter();
 
-    // The selected entry of codes, -1 while none is.
+    // The selected entry of codes, -1 while none is; the first of several.
     int ListIndex() const;
+    // Every selected entry, in list order.
+    QList<int> selectedRows() const;
     // The folder that the file dialogs open in: the loaded firmware's, none before.
     QString dialogFolder() const;
     // The one name filter of both file dialogs.
     static QString firmwareFilter();
+    // A new operation begins: what an earlier one left in the status line's tooltip goes.
+    void beginOperation();
     void showReport(const Report &report);
     void rowsReplaced();
 
     Session *session = nullptr;
     bool editReady = false;
+    // What each speed box showed before it was clicked: a click sets or clears its speed for
+    // every selected code by that.
+    std::array<Qt::CheckState, SpeedMask::boxCount> shownChecks{};
 
     CodeLabelModel *labels = nullptr;
     CodeList *codes = nullptr;
@@ -89,4 +110,6 @@ private:
     QAction *restoreAll = nullptr;
     QAction *showOutput = nullptr;
     OutputWindow *outputWindow = nullptr;
+    QAction *saveEdits = nullptr;
+    QAction *applyEdits = nullptr;
 };

@@ -9,9 +9,41 @@
 #include "app/mainwindow.h"
 #include "session/session.h"
 
+// The one way in for a firmware named outside the Open dialog: the command line, a drop and
+// a firmware that another start handed over. Its callers ask about unsaved edits first.
 void MainWindow::openFirmware(const QString &path)
 {
+    beginOperation();
     showReport(session->loadNamed(path));
+}
+
+void MainWindow::takeHandOver(const QString &firmware)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // A dialog that waits for an answer stays in front of the window.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (firmware.isEmpty())
+        return;
+    // Once no dialog waits for an answer, as for a drop; the dialog's answer comes first.
+    auto *waiting = new QTimer(this);
+    waiting->setInterval(200);
+    const auto tryOpen = [this, waiting, firmware] {
+        if (QApplication::activeModalWidget())
+            return;
+        waiting->deleteLater();
+        waiting->stop();
+        if (mayDiscardEdits())
+            openFirmware(firmware);
+    };
+    connect(waiting, &QTimer::timeout, this, tryOpen);
+    waiting->start();
+    QTimer::singleShot(0, waiting, tryOpen);
 }
 
 namespace {
@@ -47,7 +79,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // After the drop has ended, so that a message box does not hold the dragging program.
     QTimer::singleShot(0, this, [this, path = droppedFile(*event->mimeData())] {
-        if (!QApplication::activeModalWidget())
+        if (!QApplication::activeModalWidget() && mayDiscardEdits())
             openFirmware(path);
     });
 }

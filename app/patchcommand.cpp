@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 void MainWindow::PatchFirmware()
 {
+    beginOperation();
     const QString outputPath =
         askSaveFile(this, tr("Select Output File"), dialogFolder(), firmwareFilter());
     showReport(session->patch(outputPath));

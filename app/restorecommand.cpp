@@ -1,4 +1,4 @@
-// Undoing edits: the selected media code, or all of them, back to the speeds they were loaded
+// Undoing edits: the selected media codes, or all of them, back to the speeds they were loaded
 // with. Reached by the list's context menu and by its keys.
 #include <QAction>
 #include <QMenu>
@@ -8,10 +8,14 @@
 
 void MainWindow::restoreSelectedCode()
 {
-    const int sel = ListIndex();
-    if (sel < 0 || !state().rows.at(sel).isChanged())
+    QList<int> changed;
+    for (const int row : selectedRows()) {
+        if (state().rows.at(row).isChanged())
+            changed.append(row);
+    }
+    if (changed.isEmpty())
         return;
-    session->restoreMask(sel);
+    session->restoreMasks(changed);
     ShowSelectedCode();
 }
 
@@ -23,21 +27,30 @@ void MainWindow::restoreAllCodes()
 
 void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
-    const int sel = ListIndex();
+    const QList<int> selected = selectedRows();
     const QList<CodeRow> &rows = state().rows;
-    restoreOne->setEnabled(sel >= 0 && rows.at(sel).isChanged());
-    restoreAll->setEnabled(std::any_of(rows.cbegin(), rows.cend(),
-                                       [](const CodeRow &row) { return row.isChanged(); }));
+    const auto isChanged = [](const CodeRow &row) {
+        return row.isChanged();
+    };
+    restoreOne->setEnabled(std::any_of(selected.cbegin(), selected.cend(),
+                                       [&rows](int row) { return rows.at(row).isChanged(); }));
+    const bool anyChanged = std::any_of(rows.cbegin(), rows.cend(), isChanged);
+    restoreAll->setEnabled(anyChanged);
+    saveEdits->setEnabled(anyChanged);
+    applyEdits->setEnabled(!rows.isEmpty());
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("codeMenu"));
     menu.addAction(restoreOne);
     menu.addAction(restoreAll);
     menu.addSeparator();
+    menu.addAction(saveEdits);
+    menu.addAction(applyEdits);
+    menu.addSeparator();
     showOutput->setEnabled(session->lastRun(Backend::Analyzer) ||
                            session->lastRun(Backend::Patcher));
     menu.addAction(showOutput);
     menu.exec(globalPos);
-    // The keys work whenever there is something to restore; the routines check for themselves.
-    restoreOne->setEnabled(true);
-    restoreAll->setEnabled(true);
+    // The keys work whenever there is something to do; the routines check for themselves.
+    for (QAction *action : {restoreOne, restoreAll, saveEdits, applyEdits})
+        action->setEnabled(true);
 }

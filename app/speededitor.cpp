@@ -1,36 +1,62 @@
-// The speed editor: the five speed boxes show and edit the selected media code's mask.
+// The speed editor: the five speed boxes show and edit the selected media codes' masks.
 #include <QCheckBox>
 
 #include "app/mainwindow.h"
+#include "app/statusline.h"
 #include "editor/speedboxes.h"
 #include "session/session.h"
+
+namespace {
+
+QList<SelectedCode> codesOf(const AppState &state, const QList<int> &rows)
+{
+    QList<SelectedCode> codes;
+    codes.reserve(rows.size());
+    for (const int row : rows)
+        codes.append({state.rows.at(row).mask, state.rows.at(row).record.kind});
+    return codes;
+}
+
+} // namespace
 
 void MainWindow::ShowSelectedCode()
 {
     editReady = false;
-    const int sel = ListIndex();
-    const SpeedBoxView view =
-        sel < 0 ? idleSpeedBoxes()
-                : speedBoxesFor(state().rows.at(sel).mask, state().rows.at(sel).record.kind);
+    const QList<int> rows = selectedRows();
+    const SelectionBoxView view = speedBoxesForSelection(codesOf(state(), rows));
     for (int i = 0; i < SpeedMask::boxCount; ++i) {
         spd[i]->setEnabled(view.boxes[i].enabled);
-        spd[i]->setChecked(view.boxes[i].checked);
+        // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
+        // through partly ticked again on a later click: a plain state makes it plain again.
+        spd[i]->setTristate(view.boxes[i].check == Qt::PartiallyChecked);
+        spd[i]->setCheckState(view.boxes[i].check);
+        shownChecks[i] = view.boxes[i].check;
     }
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
+    status->setNote(rows.size() > 1 ? tr("%1 media codes selected.").arg(rows.size()) : QString());
     editReady = true;
 }
 
-void MainWindow::StoreSpeedSelection(int /*index: the mask is rebuilt from all five boxes*/)
+void MainWindow::StoreSpeedSelection(int index)
 {
     if (!editReady)
         return;
-    const int sel = ListIndex();
-    if (sel < 0)
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
         return;
-    std::array<bool, SpeedMask::boxCount> checked{};
-    for (int i = 0; i < SpeedMask::boxCount; ++i)
-        checked[i] = spd[i]->isChecked();
-    session->setMask(sel, maskFromBoxes(checked));
+    if (rows.size() == 1) {
+        // One code: its mask is rebuilt from all five boxes.
+        std::array<bool, SpeedMask::boxCount> checked{};
+        for (int i = 0; i < SpeedMask::boxCount; ++i)
+            checked[i] = spd[i]->isChecked();
+        session->setMask(rows.first(), maskFromBoxes(checked));
+        return;
+    }
+    // Several: the box's speed set or cleared for each, by what the box showed before the
+    // click, as a tristate box's own next state would be partly ticked.
+    session->setMasks(
+        rows, masksAfterClick(codesOf(state(), rows), index, tickedByClick(shownChecks[index])));
+    ShowSelectedCode();
 }

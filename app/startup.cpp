@@ -8,11 +8,13 @@
 #include <cstdio>
 
 #include "app/commandline.h"
+#include "app/frontendinstance.h"
 #include "app/mainwindow.h"
 #include "app/programicon.h"
 #include "app/translator.h"
 #include "model/programinfo.h"
 #include "platform/fonts.h"
+#include "platform/programdir.h"
 
 namespace {
 
@@ -53,12 +55,21 @@ Started startProgram(const QStringList &arguments)
         std::fputs(qPrintable(command.output), *command.exitCode == 0 ? stdout : stderr);
         return {nullptr, *command.exitCode};
     }
+    // One front end per program folder: a second start hands its firmware to the running one.
+    auto server = std::make_unique<FrontEndServer>();
+    if (const std::optional<int> ended =
+            becomeTheFrontEnd(*server, ProgramDir(), HandOver{command.firmware}))
+        return {nullptr, *ended};
     registerWindowFonts();
     installTranslations();
 
     auto window = std::make_unique<MainWindow>();
     if (!window->StartUp())
         return {nullptr, 1};
+    QObject::connect(
+        server.get(), &FrontEndServer::handedOver, window.get(),
+        [w = window.get()](const HandOver &handOver) { w->takeHandOver(handOver.firmware); });
+    server.release()->setParent(window.get());
     new IconAfterFirstPaint(window.get());
     window->show();
     // Without activation an X desktop may leave the window without the keyboard focus.

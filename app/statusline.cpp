@@ -34,12 +34,25 @@ StatusLine::StatusLine(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
+void StatusLine::setEarlier(const QString &text)
+{
+    m_earlier = text;
+}
+
 bool StatusLine::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && !text().isEmpty()) {
         // Escaped, so that a file name is never read as markup, and kept on its lines.
-        const QString whole = u"<p style='white-space:pre'>"_s +
-                              text().toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</p>"_s;
+        const auto paragraph = [](const QString &line) {
+            return u"<p style='white-space:pre'>"_s +
+                   line.toHtmlEscaped().replace(u'\n', u"<br>"_s) + u"</p>"_s;
+        };
+        QString shown = text();
+        if (!m_note.isEmpty())
+            shown += u'\n' + m_note;
+        QString whole = paragraph(shown);
+        if (!m_earlier.isEmpty())
+            whole += paragraph(m_earlier);
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), whole, this);
         return true;
     }

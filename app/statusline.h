@@ -11,7 +11,8 @@ class QFontMetrics;
 QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width);
 
 // The status line. Its text() is the status exactly as set; only the drawing shortens it, and
-// the tooltip and the accessible name give it whole.
+// the tooltip and the accessible name give it whole. A note, such as how many media codes are
+// selected, follows in the tooltip on a line of its own.
 class StatusLine : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusLine)
@@ -19,7 +20,18 @@ class StatusLine : public QLabel {
 public:
     explicit StatusLine(QWidget *parent = nullptr);
 
+    QString note() const { return m_note; }
+    void setNote(const QString &note) { m_note = note; }
+    // The outcome of an earlier operation that ended while the one shown was in progress:
+    // shown in the tooltip under the text, until the next operation begins.
+    QString earlier() const { return m_earlier; }
+    void setEarlier(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_note;
+    QString m_earlier;
 };

@@ -1,11 +1,13 @@
-// The window's operations timed beside what the machine needs at least for the same bytes:
-// reading the code table until its rows are on the screen against a raw read of the file,
-// writing config.pl against a durable and a page-cache write of the same bytes, and the speed
-// editor and the End key on the largest table against a table of two codes. "On the screen"
-// is the window's flushed pixels (bench/probe.h), not an event handled.
+// The window's operations timed beside their floors, what the same work takes at least:
+// reading the code table until its rows are on the screen against a plain QListView reading
+// the same file, writing config.pl against a durable write of the same bytes, a box click and
+// the End key against the same input on a plain check box and a plain list, and the speed
+// editor on the largest table against a table of two codes. "On the screen" is the pixels read
+// back from the X server once it has handled the repaint (bench/probe.h); without an X server
+// the window's flushed backing store, and the captions say so.
 //
-// Runs offscreen. After the benchmarks it prints one row per figure as tab-separated
-// "ROW figure baseline ratio goal met" lines, which bench/run.sh puts into its table.
+// After the benchmarks it prints one row per figure as tab-separated
+// "ROW figure floor ratio goal met" lines, which bench/run.sh puts into its table.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,13 +18,14 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -37,6 +40,7 @@
 #include "patch/patchconfig.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
+#include "platform/replacefile.h"
 
 #include "probe.h"
 
@@ -166,6 +170,39 @@ struct ShownWindow {
     std::unique_ptr<probe::DrawnWatch> rows;
 };
 
+// The floor of the list: the plain list in a window of the program's size, reading the same
+// table.
+struct ShownPlainList {
+    explicit ShownPlainList(int count)
+    {
+        writeFile(dir.file(codeTableFileName), makeTable(count));
+        window.show();
+        while (!window.windowHandle() || !window.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        rows = std::make_unique<probe::DrawnWatch>(window.list->viewport());
+    }
+
+    // As ShownWindow::readUntilDrawn: from the list shown empty until the table's rows are on
+    // the screen.
+    long long readUntilDrawn()
+    {
+        window.model.clear();
+        untilShown(*rows, [this](const QImage &pixels) {
+            return window.model.rowCount() == 0 && !pixels.isNull() &&
+                   !probe::holdsText(pixels, 0, pixels.height());
+        });
+        const long long start = probe::monotonicNs();
+        window.model.read(dir.file(codeTableFileName));
+        const long long ended = untilShown(
+            *rows, [this](const QImage &pixels) { return probe::rowsShown(window.list, pixels); });
+        return ended < 0 ? -1 : ended - start;
+    }
+
+    ProgramDir dir;
+    probe::PlainListWindow window;
+    std::unique_ptr<probe::DrawnWatch> rows;
+};
+
 // Reading the table.
 
 void rawRead(benchmark::State &state)
@@ -209,6 +246,22 @@ void readUntilDrawn(benchmark::State &state)
         state.SkipWithError("the window did not list the table");
 }
 
+void plainListReadUntilDrawn(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownPlainList shown(count);
+    for (auto _ : state) {
+        const long long ns = shown.readUntilDrawn();
+        if (ns < 0) {
+            state.SkipWithError("the plain list's rows never reached the screen");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    if (shown.window.model.rowCount() != count)
+        state.SkipWithError("the plain list did not list the table");
+}
+
 // Writing config.pl.
 
 // The largest table as the window holds it once read, every code's mask changed by the boxes.
@@ -223,24 +276,59 @@ AppState everyCodeChanged()
     return app;
 }
 
-// The bytes of config.pl written as a new file that then replaces the old one, as QSaveFile
-// does; durable: flushed to the disk before the rename, as QSaveFile::commit does. A new file
+// The bytes of config.pl written as a new file that then replaces the old one, as the program
+// does; durable: flushed to the disk before the rename, as the program does. A new file
 // each time: truncating one still being written back would wait on the disk.
+bool writeNewFile(const QString &path, const QString &temporary, const QByteArray &bytes,
+                  bool durable)
+{
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && (!durable || fdatasync(file.handle()) == 0);
+    file.close();
+    return written && std::rename(qPrintable(temporary), qPrintable(path)) == 0;
+}
+
 void writeRaw(benchmark::State &state, bool durable)
 {
     ProgramDir dir;
     const QByteArray bytes(patchConfigText(everyCodeChanged()).size(), 'x');
     const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
     for (auto _ : state) {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.flush() || (durable && fdatasync(file.handle()) != 0))
+        if (!writeNewFile(path, temporary, bytes, durable))
             state.SkipWithError("cannot write");
-        file.close();
-        if (std::rename(qPrintable(temporary), qPrintable(path)) != 0)
-            state.SkipWithError("cannot rename");
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// What Patch writes and its floor, timed in pairs in turns, so that both meet the disk in the
+// same state: a disk shared with other work varies more between benchmarks than within a pair.
+// The medians, in nanoseconds; -1 where a write failed.
+struct PairedWrites {
+    double configNs = -1, durableNs = -1;
+};
+
+PairedWrites pairedConfigWrites(int pairs)
+{
+    ProgramDir dir;
+    const AppState app = everyCodeChanged();
+    const QByteArray bytes(patchConfigText(app).size(), 'x');
+    const QString configPath = dir.file(patchConfigFileName);
+    const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
+    std::vector<double> config, durable;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        const bool patch = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
+        const long long start = probe::monotonicNs();
+        if (patch ? bool(savePatchConfig(app, configPath))
+                  : !writeNewFile(path, temporary, bytes, true))
+            return {};
+        (patch ? config : durable).push_back(double(probe::monotonicNs() - start));
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(config), median(durable)};
 }
 
 void pageCacheWrite(benchmark::State &state)
@@ -275,14 +363,13 @@ void configTextOnly(benchmark::State &state)
     }
 }
 
-void saveFileOnly(benchmark::State &state)
+void replaceFileOnly(benchmark::State &state)
 {
     ProgramDir dir;
     const QByteArray text = patchConfigText(everyCodeChanged());
     const QString path = dir.file(patchConfigFileName);
     for (auto _ : state) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+        if (replaceFile(path, text))
             state.SkipWithError("cannot write config.pl");
     }
 }
@@ -334,7 +421,7 @@ void storeSpeedSelection(benchmark::State &state)
 // From an input event to its pixels on the screen: the event is handled and the event loop
 // runs until the target's pixels are those the same input gave the first time. Two inputs take
 // turns so that each one changes what is shown.
-void inputToPixels(benchmark::State &state, ShownWindow &shown, QWidget *target,
+void inputToPixels(benchmark::State &state, QWidget *target,
                    const std::function<void(int turn)> &input)
 {
     probe::DrawnWatch watch(target);
@@ -362,8 +449,27 @@ void inputToPixels(benchmark::State &state, ShownWindow &shown, QWidget *target,
         state.SetIterationTime(double(ended - start) / 1e9);
         turn ^= 1;
     }
-    if (shown.window.state().codeCount() < 1)
-        state.SkipWithError("no table was listed");
+}
+
+// A left click as a person gives it: press and release at the middle of the widget.
+void click(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center(), global = widget->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// End and Home in turns.
+void endOrHome(QWidget *list, int turn)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, turn == 0 ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier);
+        QApplication::sendEvent(list, &event);
+    }
 }
 
 // A mouse click on a speed box of the last code, as a person gives it.
@@ -375,18 +481,24 @@ void boxClickToPixels(benchmark::State &state)
         state.SkipWithError("the rows never reached the screen");
     shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
-    const QPointF at = QRectF(spd2->rect()).center(), global = spd2->mapToGlobal(at);
-    inputToPixels(state, shown, spd2, [&](int) {
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, global, Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(spd2, &event);
-        }
-    });
+    inputToPixels(state, spd2, [spd2](int) { click(spd2); });
     // The stored mask must follow the box, or the clicks reached nothing of the program.
     if (((shown.window.state().rows.at(count - 1).mask & 0x04) != 0) != spd2->isChecked())
         state.SkipWithError("the clicks did not store the mask");
+}
+
+// The floor of a box click: a plain check box of the same size in a window of the program's
+// size.
+void plainBoxClickToPixels(benchmark::State &state)
+{
+    QWidget window;
+    window.setFixedSize(280, 281);
+    auto *box = new QCheckBox(u"4x"_s, &window);
+    box->setGeometry(208, 42, 64, 13); // where the program's 4x box is
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    inputToPixels(state, box, [box](int) { click(box); });
 }
 
 // End and Home in turns on the list.
@@ -398,13 +510,23 @@ void endKeyToPixels(benchmark::State &state)
         state.SkipWithError("the rows never reached the screen");
     shown.codes->setFocus();
     shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
-    inputToPixels(state, shown, shown.codes->viewport(), [&](int turn) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, turn == 0 ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier);
-            QApplication::sendEvent(shown.codes, &event);
-        }
-    });
+    inputToPixels(state, shown.codes->viewport(),
+                  [&shown](int turn) { endOrHome(shown.codes, turn); });
     if (shown.window.state().rows.isEmpty() || shown.codes->currentIndex().row() < 0)
+        state.SkipWithError("the keys selected nothing");
+}
+
+// The floor of the End key: the same keys on the plain list of the same table.
+void plainEndKeyToPixels(benchmark::State &state)
+{
+    ShownPlainList shown(int(state.range(0)));
+    if (shown.readUntilDrawn() < 0)
+        state.SkipWithError("the plain list's rows never reached the screen");
+    QListView *list = shown.window.list;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    inputToPixels(state, list->viewport(), [list](int turn) { endOrHome(list, turn); });
+    if (list->currentIndex().row() < 0)
         state.SkipWithError("the keys selected nothing");
 }
 
@@ -416,15 +538,21 @@ BENCHMARK(readUntilDrawn)
     ->ArgsProduct({tableSizes})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainListReadUntilDrawn)
+    ->ArgsProduct({tableSizes})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pageCacheWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(durableWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(writePatchConfig)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(configTextOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(saveFileOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(replaceFileOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(showSelectedCode)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeSpeedSelection)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(boxClickToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(endKeyToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainBoxClickToPixels)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainEndKeyToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Keeps the median of every benchmark (or its only run) in nanoseconds, by name.
 class Collector : public benchmark::ConsoleReporter {
@@ -479,56 +607,71 @@ std::string times(double ratio)
     return text;
 }
 
-// A tab-separated row for bench/run.sh: figure, baseline, ratio, goal, met.
-void row(const std::string &figure, double figureNs, const std::string &baseline, double baselineNs,
-         const std::string &goal, const char *met)
+// A tab-separated row for bench/run.sh: figure, floor, ratio, goal, met. A figure that could
+// not be measured is a miss.
+void row(const std::string &figure, double figureNs, const std::string &floor, double floorNs,
+         const std::string &goal, bool met)
 {
-    const bool known = figureNs >= 0 && baselineNs > 0;
+    const bool known = figureNs >= 0 && floorNs > 0;
     std::printf("ROW\t%s %s\t%s %s\t%s\t%s\t%s\n", figure.c_str(), duration(figureNs).c_str(),
-                baseline.c_str(), duration(baselineNs).c_str(),
-                known ? times(figureNs / baselineNs).c_str() : "n/a", goal.c_str(),
-                known ? met : "n/a");
+                floor.c_str(), duration(floorNs).c_str(),
+                known ? times(figureNs / floorNs).c_str() : "n/a", goal.c_str(),
+                goal == "-"    ? "-"
+                : known && met ? "yes"
+                               : "NO");
 }
 
-void printRows(const Collector &c)
+void printRows(const Collector &c, const PairedWrites &paired, int pairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
     };
+    const std::string screen = probe::screenName();
     for (const int64_t count : tableSizes) {
         const std::string codes = std::to_string(count) + " codes";
         const double raw = c.ns(name("rawRead", count, "real_time"));
         const double parse = c.ns(name("parseTable", count, "real_time"));
         const double drawn = c.ns(name("readUntilDrawn", count, "manual_time"));
-        row("  parse, " + codes + ":", parse, "raw read:", raw, "-", "-");
+        const double plain = c.ns(name("plainListReadUntilDrawn", count, "manual_time"));
         const bool goal = count == largest;
-        row("read -> rows drawn, warm, " + codes + ":", drawn, "raw read:", raw,
-            goal ? "<= 30x" : "-", goal ? (drawn <= 30 * raw ? "yes" : "NO") : "-");
+        row("read -> rows drawn " + screen + ", warm, " + codes + ":", drawn,
+            "plain QListView reading it:", plain, goal ? "<= 1.1x" : "-",
+            drawn >= 0 && drawn <= 1.1 * plain);
+        row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
+    row("config.pl, 32766 changed, median of " + std::to_string(pairs) + " pairs:", paired.configNs,
+        "durable write (fdatasync, rename), same pairs:", paired.durableNs, "<= 1.3x",
+        paired.configNs >= 0 && paired.configNs <= 1.3 * paired.durableNs);
     const double durable = c.ns("durableWrite/real_time");
-    const double cached = c.ns("pageCacheWrite/real_time");
     const double write = c.ns("writePatchConfig/real_time");
-    row("config.pl, 32766 changed:", write, "durable write (fdatasync, rename):", durable, "<= 3x",
-        write <= 3 * durable ? "yes" : "NO");
-    row("config.pl, 32766 changed:", write, "page-cache write (rename):", cached, "-", "-");
+    row("  config.pl, benchmarked alone:", write, "durable write, alone:", durable, "-", true);
     row("  of it patchConfigText:", c.ns("configTextOnly/real_time"), "durable write:", durable,
-        "-", "-");
-    row("  of it QSaveFile write+commit:", c.ns("saveFileOnly/real_time"),
-        "durable write:", durable, "-", "-");
+        "-", true);
+    row("  of it replaceFile (new file, sync, rename):", c.ns("replaceFileOnly/real_time"),
+        "durable write:", durable, "-", true);
+    row("  durable write:", durable, "page-cache write (rename):", c.ns("pageCacheWrite/real_time"),
+        "-", true);
 
     for (const char *operation : {"showSelectedCode", "storeSpeedSelection"}) {
         const double small = c.ns(name(operation, 2, "real_time"));
         const double big = c.ns(name(operation, largest, "real_time"));
-        const bool met = big >= 0 && big < 1e5 && big <= 1.5 * small;
         row(std::string(operation) + ", 32766 codes:", big, "2 codes:", small, "< 0.1 ms, <= 1.5x",
-            met ? "yes" : "NO");
+            big >= 0 && big < 1e5 && big <= 1.5 * small);
     }
-    for (const char *operation : {"boxClickToPixels", "endKeyToPixels"}) {
-        const double small = c.ns(name(operation, 2, "manual_time"));
-        const double big = c.ns(name(operation, largest, "manual_time"));
-        row(std::string(operation) + ", 32766 codes:", big, "2 codes:", small,
-            "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6 ? "yes" : "NO");
+    const struct {
+        const char *operation, *plain, *caption, *floor;
+    } inputs[] = {
+        {"boxClickToPixels", "plainBoxClickToPixels/manual_time", "box click", "plain QCheckBox:"},
+        {"endKeyToPixels", "plainEndKeyToPixels/32766/manual_time", "End key",
+         "plain QListView, 32766 rows:"}};
+    for (const auto &input : inputs) {
+        const double big = c.ns(name(input.operation, largest, "manual_time"));
+        row(std::string(input.caption) + " -> pixels " + screen + ", 32766 codes:", big,
+            input.floor, c.ns(input.plain), "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6);
+        row(std::string("  ") + input.caption + ", 2 codes:",
+            c.ns(name(input.operation, 2, "manual_time")), input.floor, c.ns(input.plain), "-",
+            true);
     }
 }
 
@@ -536,9 +679,9 @@ void printRows(const Collector &c)
 
 int main(int argc, char *argv[])
 {
-    // The list is shown offscreen: the figures are the program's, not a display server's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On the X server that bench/run.sh starts (xcb), or offscreen when told so.
     QApplication app(argc, argv);
+    std::fprintf(stderr, "platform %s\n", qPrintable(QGuiApplication::platformName()));
 
     // Unless told otherwise: repetitions interleaved at random, so that a figure and its
     // baseline share the machine's state in the same run.
@@ -564,6 +707,7 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
-    printRows(collector);
+    constexpr int pairs = 200;
+    printRows(collector, pairedConfigWrites(pairs), pairs);
     return collector.failed ? 1 : 0;
 }

@@ -1,19 +1,23 @@
 // The figures taken from outside the program: the program (bench/window-probe.cpp, started
-// through the program's own start-up) beside a bare Qt Widgets window (bench/bare-window.cpp),
-// both started the same way on the same display (QT_QPA_PLATFORM as given: xcb under Xvfb or
-// offscreen), in turns:
+// through the program's own start-up) beside its floor, a bare Qt Widgets window
+// (bench/bare-window.cpp), both started the same way on the same display (QT_QPA_PLATFORM as
+// given: xcb under Xvfb, where the pixels are read back from the server, or offscreen), in
+// turns:
 //   rename:    another process (this one) renames a table into the waiting program's folder at
-//              a random moment; the time until its rows are on the screen, against the time an
-//              inotify watch of this process takes to wake up for the same rename;
+//              a random moment; the time until its rows are on the screen, against a plain
+//              QListView on a QFileSystemWatcher waiting the same way in a folder of its own;
+//              and the same beneath a FUSE mount (bindfs), which sends no change event for it;
 //   reading:   a fresh process reads the table until its rows are on the screen, for several
-//              table sizes, against a plain read of the same file in that process;
-//   start-up:  process start to the first painted expose, against a bare window, a bare
-//              window with one label and one with the program's kinds of controls (and icon);
+//              table sizes, against the plain QListView doing the same in a fresh process;
+//   start-up:  process start to the first painted expose (on the server), against its floor,
+//              a bare window with one label; a bare window, and ones with the program's kinds
+//              of controls (and icon), show where the distance lies;
 //   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
 //              rows on the screen) against the bare window opening the same dialog;
 //   idle:      CPU time of waiting for a table that never comes, the bare window idling
-//              beside it.
-// Prints tab-separated "ROW figure baseline ratio goal met" lines for bench/run.sh.
+//              beside it; and of the same wait beneath the FUSE mount, where it looks often.
+// Prints tab-separated "ROW figure floor ratio goal met" lines for bench/run.sh; a figure that
+// could not be taken is a miss.
 //
 // Usage: quarnel-outside-bench [TURNS] [POLL_SECONDS] [RENAME_TRIALS]
 #include <fcntl.h>
@@ -21,6 +25,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +154,7 @@ public:
 
     long long started = 0;
     long long exposedNs = 0; // spawn to the first painted expose
+    const std::string &name() const { return m_name; }
 
 private:
     // A line of "word number" pairs, kept by word; a word alone counts as 0.
@@ -398,46 +404,88 @@ int main(int argc, char *argv[])
         return median(v);
     };
 
-    // Reading in a fresh process, for several table sizes.
+    // Reading in a fresh process, for several table sizes, the program and the plain list in
+    // turns.
     struct Reading {
         int count;
-        long long listedNs, rawNs;
+        long long listedNs, plainNs, rawNs;
     };
     std::vector<Reading> readings;
     for (const int count : {100, 1000, 10000, largest}) {
         const std::string dir = makeDir(top, "list-" + std::to_string(count));
         writeFile(dir + "/fe_input.dat", makeTable(count));
-        std::vector<long long> listed, raw;
+        std::vector<long long> listed, plain, raw;
         for (int i = 0; i < turns; ++i) {
-            std::map<std::string, long long> values;
+            std::map<std::string, long long> values, floor;
             run({probe, "--list", dir}, {"listed", "rawread"}, &values);
+            run({bare, "--list", dir}, {"listed"}, &floor);
             listed.push_back(values["listed"]);
             raw.push_back(values["rawread"]);
+            plain.push_back(floor["listed"]);
         }
-        readings.push_back({count, median(listed), median(raw)});
+        readings.push_back({count, median(listed), median(plain), median(raw)});
     }
 
-    // Renames at random moments into the folder of a waiting program.
-    std::vector<long long> toDrawn, toWoken;
+    // Renames at random moments into the folders of three waiting programs in turns: the
+    // program, the plain list, and the program beneath a FUSE mount whose table is renamed
+    // in the mount's source folder.
+    std::vector<long long> toDrawn, toWoken, plainToDrawn, fuseToDrawn;
+    std::string fuseProblem;
+    std::map<std::string, long long> fusePolling;
     {
+        const std::string plainDir = makeDir(top, "waiting-plain");
+        const std::string fuseSource = makeDir(top, "fuse-source");
+        const std::string fuseMount = makeDir(top, "fuse-mount");
+        writeFile(fuseSource + "/firmware.bin", "firmware");
+        writeFile(fuseSource + "/analyze.sh", "exit 0\n");
+        const bool mounted =
+            std::system(("bindfs '" + fuseSource + "' '" + fuseMount + "'").c_str()) == 0;
+        struct statfs fs {};
+        if (!mounted)
+            fuseProblem = "bindfs cannot mount here";
+        else if (statfs(fuseMount.c_str(), &fs) != 0 ||
+                 static_cast<unsigned>(fs.f_type) != 0x65735546u)
+            fuseProblem = "the bindfs mount is no FUSE file system";
+
         RenameWatch watch(waiting);
         std::mt19937 random(14);
         std::uniform_int_distribution<int> pause(0, 200000); // microseconds
+        // The pixels are read back from the server, so the windows must not overlap: the plain
+        // list stands beside the program, and the program beneath the mount waits after the
+        // other two have ended.
         Child waiter({probe, "--wait", waiting, std::to_string(trials)});
-        const std::string temporary = waiting + "/fe_input.tmp";
-        const std::string published = waiting + "/fe_input.dat";
-        for (int i = 0; i < trials; ++i) {
-            waiter.expect("waiting");
+        Child plainWaiter({bare, "--wait", plainDir, std::to_string(trials), "--beside"});
+        const auto trial = [&](Child &child, const std::string &dir) {
+            child.expect("waiting");
+            const std::string temporary = dir + "/fe_input.tmp";
             writeFile(temporary, table);
             usleep(useconds_t(pause(random)));
             const long long renamed = monotonicNs();
-            if (std::rename(temporary.c_str(), published.c_str()) != 0)
+            if (std::rename(temporary.c_str(), (dir + "/fe_input.dat").c_str()) != 0)
                 fail("cannot rename the table");
-            const long long drawn = waiter.expect("drawn");
+            return std::pair(renamed, child.expect("drawn"));
+        };
+        for (int i = 0; i < trials; ++i) {
+            const auto [renamed, drawn] = trial(waiter, waiting);
             toDrawn.push_back(drawn - renamed);
             toWoken.push_back(watch.woken(size_t(i) + 1) - renamed);
+            const auto [plainRenamed, plainDrawn] = trial(plainWaiter, plainDir);
+            plainToDrawn.push_back(plainDrawn - plainRenamed);
         }
         waiter.finish();
+        plainWaiter.finish();
+        if (fuseProblem.empty()) {
+            Child fuseWaiter({probe, "--wait", fuseMount, std::to_string(trials)});
+            for (int i = 0; i < trials; ++i) {
+                const auto [renamed, drawn] = trial(fuseWaiter, fuseSource);
+                fuseToDrawn.push_back(drawn - renamed);
+            }
+            fuseWaiter.finish();
+            run({probe, "--poll", fuseMount, std::to_string(pollSeconds)}, {"cpu", "wall"},
+                &fusePolling);
+        }
+        if (mounted && std::system(("fusermount -u '" + fuseMount + "'").c_str()) != 0)
+            std::fprintf(stderr, "could not unmount %s\n", fuseMount.c_str());
     }
 
     // The two waits side by side: each process counts only its own CPU time.
@@ -454,39 +502,63 @@ int main(int argc, char *argv[])
     if (std::system(cleanup.c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", top.c_str());
 
-    const long long drawnMedian = median(toDrawn), drawnP90 = percentile(toDrawn, 0.9);
-    const long long drawnMax = percentile(toDrawn, 1.0);
-    row("table renamed -> rows drawn, median of " + std::to_string(trials) + ": " + ms(drawnMedian),
-        "inotify wake-up: " + ms(median(toWoken)), "-", "<= 10 ms", met(drawnMedian <= 10000000));
-    row("  p90: " + ms(drawnP90), "inotify wake-up: " + ms(percentile(toWoken, 0.9)), "-",
+    const std::string screen =
+        platform && std::string(platform) == "xcb" ? "on the X server" : "offscreen (no X server)";
+    const auto ratio = [](long long figure, long long floor) {
+        return times(double(figure) / double(floor));
+    };
+    const long long drawnMedian = median(toDrawn), plainMedian = median(plainToDrawn);
+    row("table renamed -> rows drawn " + screen + ", median of " + std::to_string(trials) + ": " +
+            ms(drawnMedian),
+        "plain QListView on a QFileSystemWatcher: " + ms(plainMedian),
+        ratio(drawnMedian, plainMedian), "<= 1.1x",
+        met(double(drawnMedian) <= 1.1 * double(plainMedian)));
+    const long long drawnP90 = percentile(toDrawn, 0.9), plainP90 = percentile(plainToDrawn, 0.9);
+    row("  p90: " + ms(drawnP90), "plain QListView: " + ms(plainP90), ratio(drawnP90, plainP90),
         "<= 20 ms", met(drawnP90 <= 20000000));
-    row("  max: " + ms(drawnMax), "inotify wake-up: " + ms(percentile(toWoken, 1.0)), "-", "-",
+    const long long drawnMax = percentile(toDrawn, 1.0), plainMax = percentile(plainToDrawn, 1.0);
+    row("  max: " + ms(drawnMax), "plain QListView: " + ms(plainMax), ratio(drawnMax, plainMax),
+        "-", "-");
+    row("  inotify wake-up for the same rename, median: " + ms(median(toWoken)), "-", "-", "-",
         "-");
+    if (fuseProblem.empty()) {
+        const long long fuseMedian = median(fuseToDrawn), fuseP90 = percentile(fuseToDrawn, 0.9);
+        row("table renamed beneath a FUSE mount (bindfs, no change event) -> rows drawn, median "
+            "of " +
+                std::to_string(trials) + ": " + ms(fuseMedian),
+            "the same on a local folder: " + ms(drawnMedian), ratio(fuseMedian, drawnMedian),
+            "<= 15 ms", met(fuseMedian <= 15000000));
+        row("  p90: " + ms(fuseP90), "local folder: " + ms(drawnP90), ratio(fuseP90, drawnP90), "-",
+            "-");
+        row("  max: " + ms(percentile(fuseToDrawn, 1.0)), "local folder: " + ms(drawnMax),
+            ratio(percentile(fuseToDrawn, 1.0), drawnMax), "-", "-");
+    } else {
+        row("table renamed beneath a FUSE mount (bindfs) -> rows drawn: not measured, " +
+                fuseProblem,
+            "-", "n/a", "<= 15 ms", "NO");
+    }
 
     for (const Reading &r : readings) {
         const bool goal = r.count == largest;
-        row("read -> rows drawn, fresh process, " + std::to_string(r.count) +
+        row("read -> rows drawn " + screen + ", fresh process, " + std::to_string(r.count) +
                 " codes: " + ms(r.listedNs),
-            "raw read in that process: " + ms(r.rawNs), times(double(r.listedNs) / double(r.rawNs)),
-            goal ? "<= 16.7 ms (a frame)" : "-", goal ? met(r.listedNs <= 16700000) : "-");
+            "plain QListView, fresh process: " + ms(r.plainNs), ratio(r.listedNs, r.plainNs),
+            goal ? "<= 1.1x" : "-",
+            goal ? met(double(r.listedNs) <= 1.1 * double(r.plainNs)) : "-");
+        row("  of it a plain QFile read, " + std::to_string(r.count) + " codes: " + ms(r.rawNs),
+            "-", "-", "-", "-");
     }
 
-    // A miss against the label window is explained when the program is within the goal of a
-    // bare window with the same kinds of controls and icon: what is left is Qt's cost for those.
+    // The figure against its floor alone; the other bare windows only show where the distance
+    // lies.
     const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(6), ci = startNs(7);
-    const char *startMet = double(w) <= 1.05 * double(t) ? "yes"
-                           : double(w) <= 1.05 * double(ci)
-                               ? "NO, explained: Qt's own cost of the window's controls and icon "
-                                 "(next rows)"
-                               : "NO";
-    row("start-up to first expose: " + ms(w), "bare window with a label: " + ms(t),
-        times(double(w) / double(t)), "<= 1.05x", startMet);
-    row("start-up to first expose: " + ms(w), "bare window, same controls and icon: " + ms(ci),
-        times(double(w) / double(ci)), "-", "-");
-    row("start-up to first expose: " + ms(w), "bare window, same controls: " + ms(c),
-        times(double(w) / double(c)), "-", "-");
-    row("start-up to first expose: " + ms(w), "bare window: " + ms(b), times(double(w) / double(b)),
+    row("start-up to first expose " + screen + ": " + ms(w), "bare window with a label: " + ms(t),
+        ratio(w, t), "<= 1.05x", met(double(w) <= 1.05 * double(t)));
+    row("  bare window, same controls and icon: " + ms(ci), "bare window with a label: " + ms(t),
+        ratio(ci, t), "-", "-");
+    row("  bare window, same controls: " + ms(c), "bare window with a label: " + ms(t), ratio(c, t),
         "-", "-");
+    row("  bare window: " + ms(b), "bare window with a label: " + ms(t), ratio(b, t), "-", "-");
 
     const long long bareRss = rssKiB(0), dialogRss = rssKiB(3), roadRss = rssKiB(4);
     const long long roadOneRss = rssKiB(5);
@@ -503,5 +575,13 @@ int main(int argc, char *argv[])
     std::snprintf(text, sizeof text, "%.3f%% of a core", share * 100);
     row("CPU waiting " + std::to_string(pollSeconds) + " s: " + ms(polling["cpu"]),
         "bare window idle: " + ms(idling["cpu"]), text, "< 1%", met(share < 0.01));
+    if (fuseProblem.empty()) {
+        // The program's own CPU time; bindfs answers every look in a process of its own.
+        const double fuseShare = double(fusePolling["cpu"]) / double(fusePolling["wall"]);
+        std::snprintf(text, sizeof text, "%.3f%% of a core", fuseShare * 100);
+        row("CPU waiting " + std::to_string(pollSeconds) +
+                " s beneath a FUSE mount: " + ms(fusePolling["cpu"]),
+            "bare window idle: " + ms(idling["cpu"]), text, "< 1%", met(fuseShare < 0.01));
+    }
     return 0;
 }

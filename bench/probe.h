@@ -1,20 +1,33 @@
 // What the benchmark's programs share: clocks, the report of a window's first expose, the
-// watch for pixels on the screen and the answer to a real file dialog.
+// watch for pixels on the screen, the answer to a real file dialog and the plain list that is
+// the floor of the program's list.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QObject>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <sys/resource.h>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define QUARNEL_PROBE_XCB 1
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -40,6 +53,32 @@ inline long long cpuNs()
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
+// Whether the windows are on an X server, where the pixels are read back from the server.
+inline bool onXServer()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// "on the X server" or "offscreen (no X server)", for the figures' captions.
+inline const char *screenName()
+{
+    return onXServer() ? "on the X server" : "offscreen (no X server)";
+}
+
+// Returns once the X server has handled every request sent so far, the pixels of a flushed
+// repaint included: one round trip. Nothing to wait for elsewhere.
+inline void syncWithServer()
+{
+#ifdef QUARNEL_PROBE_XCB
+    if (!onXServer())
+        return;
+    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t *connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+#endif
+}
+
 // Calls done() once, right after the first expose event of a window has been handled, which
 // paints the window.
 class FirstExpose : public QObject {
@@ -57,6 +96,7 @@ protected:
         m_seen = true;
         // Let the window handle it now, so that the time includes the first paint.
         watched->event(event);
+        syncWithServer();
         std::printf("exposed %lld\n", monotonicNs());
         std::fflush(stdout);
         QTimer::singleShot(0, this, m_done);
@@ -78,17 +118,26 @@ inline void reportCpuOver(int seconds)
     });
 }
 
-// The pixels of a widget as its window last put them on the screen: the window's backing
-// store, which a repaint fills and then flushes. Null where the platform keeps none.
+// The pixels of a widget on the screen: on an X server read back from the server, elsewhere
+// the window's backing store, which a repaint fills and then flushes. Null where there are
+// none.
 inline QImage shownPixels(const QWidget *widget)
 {
     const QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    if (onXServer()) {
+        QScreen *screen = window->screen();
+        return screen ? screen
+                            ->grabWindow(window->winId(), at.x(), at.y(), widget->width(),
+                                         widget->height())
+                            .toImage()
+                      : QImage();
+    }
     QBackingStore *store = window->backingStore();
     const auto *image = dynamic_cast<const QImage *>(store ? store->paintDevice() : nullptr);
     if (!image)
         return {};
     const qreal ratio = image->devicePixelRatio();
-    const QPoint at = widget->mapTo(window, QPoint(0, 0));
     return image->copy(QRectF(QPointF(at) * ratio, QSizeF(widget->size()) * ratio).toRect());
 }
 
@@ -141,8 +190,9 @@ protected:
         QWidget *window = m_widget->window();
         if (watched != window && watched != window->windowHandle())
             return false;
-        // The repaint and its flush happen in here.
+        // The repaint and its flush happen in here; the server has its pixels after the sync.
         watched->event(event);
+        syncWithServer();
         const long long ended = monotonicNs();
         if (m_done && m_shown(shownPixels(m_widget))) {
             qApp->removeEventFilter(this);
@@ -181,5 +231,62 @@ inline void answerFileDialog(const QString &path, int lookMs = 300)
     });
     looking->start();
 }
+
+// The floor of the program's list: a plain QListView with uniform item sizes over a model
+// that keeps the table's bytes as read, whole, and decodes a row only when it is shown.
+class PlainTableModel : public QAbstractListModel {
+public:
+    static constexpr int recordSize = 54;
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_bytes.size() / recordSize);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const char *record = m_bytes.constData() + qsizetype(index.row()) * recordSize;
+        return QString(QString::fromLatin1(record, 32).trimmed() + QLatin1String("  ") +
+                       QString::fromLatin1(record + 32, 20).trimmed());
+    }
+    // Reads the file whole; an empty model when it cannot be read.
+    void read(const QString &path)
+    {
+        beginResetModel();
+        QFile file(path);
+        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        endResetModel();
+    }
+    void clear()
+    {
+        beginResetModel();
+        m_bytes.clear();
+        endResetModel();
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A window of the program's size holding the plain list where the program's list is, and a
+// line of text where its status line is, so that Qt has loaded its fonts for the first paint
+// as it has for the program's.
+class PlainListWindow : public QWidget {
+public:
+    PlainListWindow()
+    {
+        setWindowTitle(QStringLiteral("Plain list"));
+        setFixedSize(280, 281);
+        (new QLabel(QStringLiteral("Plain list"), this))->setGeometry(8, 260, 264, 13);
+        list = new QListView(this);
+        list->setGeometry(8, 8, 192, 244);
+        list->setUniformItemSizes(true);
+        list->setModel(&model);
+    }
+
+    PlainTableModel model;
+    QListView *list = nullptr;
+};
 
 } // namespace probe

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build/bench) and runs them all, then prints one table:
-# figure, baseline, ratio, goal, met. The benchmarks' own output goes to build/bench/logs.
+# figure, floor, ratio, goal, met. A figure that misses its goal is a miss, whatever the rows
+# after it say of its cause. The benchmarks' own output goes to build/bench/logs.
 #
-#   bench/run.sh [TURNS]    TURNS: start-up turns of each program (default 20)
+#   bench/run.sh [TURNS] [RENAMES]   TURNS: start-up turns of each program (default 20);
+#                                    RENAMES: renames into each waiting program (default 60)
 #
-# The operations run offscreen. Outside figures (rename, fresh reading, start-up, memory, idle) run under Xvfb when it is installed
-# (both programs alike), else offscreen; BENCH_PLATFORM=offscreen forces the latter.
+# Everything that draws runs on an X server (Xvfb, xcb), whose pixels are read back; without
+# Xvfb, or with BENCH_PLATFORM=offscreen, offscreen, and the captions say so. BENCH_CPUS pins
+# the benchmarks and the X server to those cores (taskset). The rename beneath a FUSE mount
+# needs bindfs, which is installed here when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +17,14 @@ turns=${1:-20}
 renames=${2:-60}
 build=build/bench
 logs=$build/logs
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if ! command -v bindfs >/dev/null; then
+    echo "Installing bindfs for the rename beneath a FUSE mount"
+    "${sudo[@]}" apt-get install -y bindfs >/dev/null ||
+        echo "bindfs could not be installed: that row will be a miss" >&2
+fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
     -DQUARNEL_TESTS=OFF >/dev/null
@@ -23,13 +35,6 @@ if [ -n "${BENCH_CPUS:-}" ]; then
     pin=(taskset -c "$BENCH_CPUS")
 fi
 
-echo "Operations (offscreen): $logs/operations.log"
-QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/quarnel-bench" --benchmark_color=false \
-    >"$logs/operations.log" 2>&1 || {
-    tail -n 30 "$logs/operations.log" >&2
-    exit 1
-}
-
 platform=${BENCH_PLATFORM:-}
 if [ -z "$platform" ]; then
     if command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null; then
@@ -38,29 +43,40 @@ if [ -z "$platform" ]; then
         platform=offscreen
     fi
 fi
+# Runs a benchmark on the chosen platform, the X server pinned with it.
+on_platform() {
+    if [ "$platform" = xcb ]; then
+        "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+            env QT_QPA_PLATFORM=xcb "$@"
+    else
+        "${pin[@]}" env QT_QPA_PLATFORM=offscreen "$@"
+    fi
+}
+
+echo "Operations ($platform): $logs/operations.log"
+on_platform "$build/bench/quarnel-bench" --benchmark_color=false \
+    >"$logs/operations.log" 2>&1 || {
+    tail -n 30 "$logs/operations.log" >&2
+    exit 1
+}
+
 echo "From outside: rename, fresh reading, start-up, memory, idle ($platform): $logs/outside.log"
-startup=("${pin[@]}" "$build/bench/quarnel-outside-bench" "$turns" 10 "$renames")
-if [ "$platform" = xcb ]; then
-    startup=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb
-        "${startup[@]}")
-else
-    startup=(env QT_QPA_PLATFORM=offscreen "${startup[@]}")
-fi
-"${startup[@]}" >"$logs/outside.log" 2>&1 || {
+on_platform "$build/bench/quarnel-outside-bench" "$turns" 10 "$renames" \
+    >"$logs/outside.log" 2>&1 || {
     tail -n 30 "$logs/outside.log" >&2
     exit 1
 }
 
 echo
 grep -h '^ROW' "$logs/operations.log" "$logs/outside.log" | awk -F'\t' '
-    BEGIN { n = 0; missed = 0; explained = 0; w[2] = length("figure"); w[3] = length("baseline"); w[4] = length("ratio")
-            w[5] = length("goal") }
+    BEGIN { n = 0; goals = 0; missed = 0; w[2] = length("figure"); w[3] = length("floor")
+            w[4] = length("ratio"); w[5] = length("goal") }
     { n++; for (i = 2; i <= 6; i++) { cell[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) }
-      if ($6 ~ /^NO/ || $6 == "n/a") missed++
-      if ($6 ~ /^NO, explained/) explained++ }
+      if ($5 != "-") goals++
+      if ($5 != "-" && $6 != "yes") missed++ }
     END {
         fmt = "%-" w[2] "s  %-" w[3] "s  %-" w[4] "s  %-" w[5] "s  %s\n"
-        printf fmt, "figure", "baseline", "ratio", "goal", "met?"
+        printf fmt, "figure", "floor", "ratio", "goal", "met?"
         for (r = 1; r <= n; r++) printf fmt, cell[r, 2], cell[r, 3], cell[r, 4], cell[r, 5], cell[r, 6]
-        printf "\n%d goal(s) missed, %d of them explained\n", missed, explained
+        printf "\n%d of %d goals met, %d missed\n", goals - missed, goals, missed
     }'

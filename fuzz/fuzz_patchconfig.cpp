@@ -387,10 +387,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (firstUnwritableChange(state) != firstBroken)
         violated("the first unwritable change is not the first changed code with a line break");
-    if (firstBroken >= 0)
+    const CheckedPatchConfig checked = checkedPatchConfigText(state);
+    if (checked.firstUnwritable != firstBroken)
+        violated("the checked text names another first unwritable change");
+    if (firstBroken >= 0) {
+        if (!checked.text.isEmpty())
+            violated("a text is given beside an unwritable change");
         return 0;
+    }
 
     const QByteArray text = patchConfigText(state);
+    if (checked.text != text)
+        violated("the checked text differs from the text", checked.text);
     checkText(state, changed, text);
     if (perlDue())
         checkWithPerl(text, expectedReadBack(state, changed));

@@ -6,11 +6,13 @@
 #include "platform/codepage.h"
 #include "platform/replacefile.h"
 
-std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath)
+std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath,
+                                       const QString &shownName)
 {
     const QString couldNotWrite =
-        QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(patchConfigFileName);
-    if (const qsizetype broken = firstUnwritableChange(state); broken >= 0) {
+        QCoreApplication::translate("PatchConfig", "Could not write %1.").arg(shownName);
+    const CheckedPatchConfig config = checkedPatchConfigText(state);
+    if (const qsizetype broken = config.firstUnwritable; broken >= 0) {
         // The line break itself is shown as \r or \n, so that the message names the code on
         // one line.
         const QString code = decodeSystem8Bit(codeText(state.rows.at(broken).record.code))
@@ -25,7 +27,7 @@ std::optional<Failure> savePatchConfig(const AppState &state, const QString &fil
     // Replaced whole or not at all: a patcher still running from an earlier Patch never reads
     // a half-written file, and a failed write keeps the previous one. A config.pl that is a
     // symbolic link is replaced itself: what it points to is not the program's to write.
-    if (const auto reason = replaceFile(filePath, patchConfigText(state)))
+    if (const auto reason = replaceFile(filePath, config.text))
         return Failure{couldNotWrite, *reason};
     return std::nullopt;
 }

@@ -11,5 +11,6 @@
 inline const QString patchConfigFileName = QStringLiteral("config.pl");
 
 // Writes the changed speed masks into the config.pl at filePath, replacing the file whole or
-// not at all.
-std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath);
+// not at all. A failure names the file as shownName.
+std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath,
+                                       const QString &shownName = patchConfigFileName);

@@ -55,3 +55,20 @@ std::optional<Failure> refusedOutputPath(const QString &outputPath, const QStrin
         QCoreApplication::translate(
             "OutputPath", "It is one of the program's own files. Choose another output file.")};
 }
+
+std::optional<Failure> refusedEditsPath(const QString &editsPath, const QString &programDir,
+                                        const QString &firmwarePath)
+{
+    const auto refused = [&editsPath](const QString &reason) {
+        return Failure{QCoreApplication::translate("OutputPath", "The edits cannot be saved to %1.")
+                           .arg(editsPath),
+                       reason};
+    };
+    if (isProgramsOwnFile(editsPath, programDir, QCoreApplication::applicationFilePath()))
+        return refused(QCoreApplication::translate(
+            "OutputPath", "It is one of the program's own files. Choose another file."));
+    if (!firmwarePath.isEmpty() && isSameFile(editsPath, firmwarePath))
+        return refused(QCoreApplication::translate(
+            "OutputPath", "It is the firmware that is loaded. Choose another file."));
+    return std::nullopt;
+}

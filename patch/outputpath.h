@@ -24,3 +24,8 @@ bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,
 // The failure to report when the output path is one of the running program's own files, the
 // program being in programDir.
 std::optional<Failure> refusedOutputPath(const QString &outputPath, const QString &programDir);
+
+// The failure to report when a file of saved edits would replace one of the program's own
+// files, or the firmware: edits are text, and either would be lost.
+std::optional<Failure> refusedEditsPath(const QString &editsPath, const QString &programDir,
+                                        const QString &firmwarePath);

@@ -28,3 +28,11 @@ qsizetype firstUnwritableChange(const AppState &state);
 
 // The whole content of config.pl for every row of the state, each line ended by CR LF.
 QByteArray patchConfigText(const AppState &state);
+
+// Both of the above in one pass over the rows, as the Patch command needs them: the text, or,
+// where a changed code holds a line break, no text and the index of the first such record.
+struct CheckedPatchConfig {
+    QByteArray text;
+    qsizetype firstUnwritable = -1;
+};
+CheckedPatchConfig checkedPatchConfigText(const AppState &state);

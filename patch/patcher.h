@@ -23,5 +23,7 @@ public:
 signals:
     // A run to outputPath has ended.
     void patcherEnded(const QString &outputPath, const RunEnd &end);
-    void patcherFailedToStart(const Failure &failure);
+    void patcherFailedToStart(const QString &outputPath, const Failure &failure);
+    // The terminal has not run the patcher within the grace; the run is still followed.
+    void patcherNotStartedYet(const Failure &notice);
 };

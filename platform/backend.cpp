@@ -61,9 +61,29 @@ QStringList terminalCommand(const Terminal &terminal, const QString &title)
     return {terminal.program, u"--title="_s + title};
 }
 
+namespace {
+
+std::optional<Terminal> &terminalForTesting()
+{
+    static std::optional<Terminal> terminal;
+    return terminal;
+}
+
+} // namespace
+
+void setTerminalForTesting(const std::optional<Terminal> &terminal)
+{
+    terminalForTesting() = terminal;
+}
+
 Terminal findTerminal()
 {
+    if (terminalForTesting())
+        return *terminalForTesting();
     const QString platform = QGuiApplication::platformName();
+    // On Windows the console window of cmd.exe, where a desktop shows it.
+    if (hostOs() == OsFamily::Windows)
+        return platform == u"windows"_s ? Terminal{u"cmd.exe"_s, false} : Terminal{};
     if (platform != u"xcb"_s && !platform.startsWith(u"wayland"_s))
         return {};
     if (const QString found = QStandardPaths::findExecutable(u"xdg-terminal-exec"_s);

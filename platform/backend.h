@@ -52,5 +52,8 @@ std::optional<LaunchPlan> launchPlan(Backend backend, const QStringList &paths, 
 // not read as one word in single quotes, on Windows the program and cmd.exe's line.
 QString commandLineText(const LaunchPlan &plan);
 
-// The terminal to use on this desktop, if any.
+// The terminal to use on this desktop, if any; on Windows "cmd.exe", whose console window is
+// then held open after a failure.
 Terminal findTerminal();
+// Makes findTerminal give the terminal, whatever the desktop; nullopt: the desktop's again.
+void setTerminalForTesting(const std::optional<Terminal> &terminal);

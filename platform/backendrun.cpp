@@ -1,13 +1,21 @@
 #include "platform/backendrun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/programdir.h"
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 // What every system shares of a run: the checks before it, its command line and its watch.
 // The start, the watch's look and the end are each system's own, in unix/ and win/.
@@ -17,17 +25,29 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int watchInterval = 100; // milliseconds
+// Ending a run: how often it is looked at, and for how many looks it is asked to end before
+// what is left is killed, and killed before it counts as failed.
+constexpr int stopInterval = 20; // milliseconds
+constexpr int stopAskTicks = 100;
+constexpr int stopKillTicks = 100;
+
+// Each run's folder in the temporary folder, with the front end that made it named in "owner".
+const QString runFolderPrefix = u"quarnel-run-"_s;
+const QString ownerFileName = u"owner"_s;
 
 // Runs the back end's command (everything after the first three arguments) and records how it
 // ended. "capture" keeps its output in a file, "hold" keeps a terminal open after a failure
 // with the note, whose "%2" becomes the exit status.
-// The pid file tells the front end which shell to watch and which process group to end. When
-// the front end has closed and its folder for the run is gone, the back end still runs.
+// The pid file tells the front end which shell to watch and which process group to end. The
+// back end and all it starts carry the run's mark in their environment, so that a process
+// which left the group is found too, even where a terminal server started the shell. The
+// terminal does not carry it: a terminal server that it may start serves other windows too.
+// When the front end has closed and its folder for the run is gone, the back end still runs.
 const QString runnerLine = uR"(d=$1 mode=$2 note=$3
 shift 3
 { echo $$ >"$d/pid.part" && mv "$d/pid.part" "$d/pid"; } 2>/dev/null
 [ "$mode" = capture ] && [ -d "$d" ] && exec >"$d/output" 2>&1
-"$@"
+QUARNEL_FRONTEND_RUN="$d/backend" "$@"
 s=$?
 { echo $s >"$d/status.part" && mv "$d/status.part" "$d/status"; } 2>/dev/null
 if [ "$mode" = hold ] && [ $s -ne 0 ]; then
@@ -95,6 +115,18 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
                                             const QString &runDir)
 {
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
+    if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
+        // A console window that someone sees stays open after a failure until a key is
+        // pressed; the status is noted before, so that the failure is told at once. "call"
+        // expands the escaped %errorlevel% once the back end has ended, and nothing else; the
+        // redirection comes first, where no digit before it can be taken for a stream. A
+        // percent sign of the folder stays literal as in the back end's line.
+        QString status = QString(runDir + u"/status"_s).replace(u'/', u'\\');
+        status.replace(u"%"_s, u"%%cd:~,%"_s);
+        plan->nativeArguments.chop(1);
+        plan->nativeArguments +=
+            u" || (>\""_s + status + u"\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
+    }
     if (!plan || os == OsFamily::Windows)
         return plan;
     const QStringList command = QStringList{plan->program} + plan->arguments;
@@ -120,10 +152,14 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
 BackendRun::BackendRun(QObject *parent)
     : QObject(parent)
     , m_watch(new QTimer(this))
+    , m_stopTimer(new QTimer(this))
 {
     m_watch->setObjectName(u"runWatch"_s);
     m_watch->setInterval(watchInterval);
     connect(m_watch, &QTimer::timeout, this, &BackendRun::check);
+    m_stopTimer->setObjectName(u"runStop"_s);
+    m_stopTimer->setInterval(stopInterval);
+    connect(m_stopTimer, &QTimer::timeout, this, &BackendRun::stopTick);
 }
 
 // Leaves the run going: the program's runs outlive it.
@@ -147,12 +183,21 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     m_terminalName = QFileInfo(terminal.program).fileName();
     if (auto failure = checkBackendReady(directory, m_script))
         return failure;
-    m_dir = std::make_unique<QTemporaryDir>();
+    const QString temp = QDir::tempPath();
+    m_dir = std::make_unique<QTemporaryDir>(temp + u'/' + runFolderPrefix + u"XXXXXX"_s);
     if (!m_dir->isValid())
-        return couldNotStart(m_dir->errorString());
+        return couldNotStart(tr("Could not make a folder for the run in %1: %2")
+                                 .arg(QDir::toNativeSeparators(temp), m_dir->errorString()));
+    // Whose folder it is, so that a later front end can tell it from one in use.
+    QSaveFile owner(runFile(ownerFileName));
+    if (owner.open(QIODevice::WriteOnly)) {
+        const qint64 self = QCoreApplication::applicationPid();
+        owner.write(QByteArray::number(self) + ' ' +
+                    processStartMark(self).value_or(QString()).toUtf8() + '\n');
+        owner.commit();
+    }
     const std::optional<LaunchPlan> plan =
-        trackedLaunchPlan(backend, paths, hostOs(), directory,
-                          hostOs() == OsFamily::Windows ? Terminal{} : terminal, m_dir->path());
+        trackedLaunchPlan(backend, paths, hostOs(), directory, terminal, m_dir->path());
     if (!plan)
         return couldNotStart(
             tr("A path holds a line break or a double quote, which %1 cannot receive.")
@@ -162,6 +207,7 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     process.setProgram(plan->program);
     process.setArguments(plan->arguments);
     process.setWorkingDirectory(directory);
+    m_ticks = 0;
     if (auto failure = launch(process, *plan))
         return failure;
     m_watch->start();
@@ -172,4 +218,111 @@ void BackendRun::finish()
 {
     m_ended = true;
     m_watch->stop();
+}
+
+bool BackendRun::awaitsLateStart() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&BackendRun::notStartedYet));
+}
+
+Failure BackendRun::couldNotEnd(const QString &reason) const
+{
+    return Failure{tr("Could not end the earlier run of %1.").arg(m_script), reason};
+}
+
+bool BackendRun::anyProcessLeft() const
+{
+    return m_native && processesLeft(false);
+}
+
+std::optional<Failure> BackendRun::stop()
+{
+    finish();
+    m_stopTimer->stop();
+    const std::optional<Failure> result = [this]() -> std::optional<Failure> {
+        if (!m_native)
+            return std::nullopt;
+        for (const bool force : {false, true}) {
+            for (int tick = 0; tick < (force ? stopKillTicks : stopAskTicks); ++tick) {
+                if (const auto reason = signalProcesses(force))
+                    return couldNotEnd(*reason);
+                if (!processesLeft(false))
+                    return std::nullopt;
+                QThread::msleep(stopInterval);
+            }
+        }
+        return couldNotEnd(tr("Some of its processes are still running."));
+    }();
+    if (m_stopping)
+        stopDone(result);
+    return result;
+}
+
+void BackendRun::stopAsync()
+{
+    if (m_stopping)
+        return;
+    finish();
+    m_stopping = true;
+    m_force = false;
+    m_ticks = 0;
+    if (m_native)
+        signalProcesses(false); // a refusal is told by the next look
+    m_stopTimer->start();
+}
+
+void BackendRun::stopTick()
+{
+    if (!m_native || !processesLeft(false)) {
+        stopDone(std::nullopt);
+        return;
+    }
+    ++m_ticks;
+    if (!m_force && m_ticks >= stopAskTicks) {
+        m_force = true;
+        m_ticks = 0;
+    } else if (m_force && m_ticks >= stopKillTicks) {
+        stopDone(couldNotEnd(tr("Some of its processes are still running.")));
+        return;
+    }
+    if (const auto reason = signalProcesses(m_force))
+        stopDone(couldNotEnd(*reason));
+}
+
+void BackendRun::stopDone(const std::optional<Failure> &failure)
+{
+    m_stopTimer->stop();
+    m_stopping = false;
+    emit stopped(failure);
+}
+
+QStringList removeStaleRunFolders()
+{
+    QStringList removed;
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList folders = temp.entryInfoList(
+        {runFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+#ifndef Q_OS_WIN
+        // Only this user's own: in a shared temporary folder anyone may make such a name.
+        if (folder.ownerId() != ::geteuid())
+            continue;
+#endif
+        if (folder.isSymLink())
+            continue;
+        QFile owner(folder.filePath() + u'/' + ownerFileName);
+        if (!owner.open(QIODevice::ReadOnly))
+            continue; // not told whose: it may be in the making
+        const QList<QByteArray> fields = owner.readAll().trimmed().split(' ');
+        owner.close(); // an open file cannot be removed on Windows
+        bool ok = false;
+        const qint64 pid = fields.value(0).toLongLong(&ok);
+        if (!ok || pid <= 0 || fields.size() != 2)
+            continue;
+        if (processStartMark(pid) == QString::fromUtf8(fields[1]))
+            continue; // its front end still runs
+        if (QDir(folder.filePath()).removeRecursively())
+            removed.append(folder.filePath());
+    }
+    return removed;
 }

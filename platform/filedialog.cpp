@@ -1,5 +1,6 @@
 #include "platform/filedialog.h"
 
+#include "platform/filenamelimit.h"
 #include "platform/systemsavedialog.h"
 
 #include <QDir>
@@ -50,6 +51,16 @@ public:
     {
         // A native dialog has no line edit of Qt's and gives its names whole.
         auto *edit = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (edit && acceptMode() == AcceptSave && !edit->text().isEmpty()) {
+            // Qt's dialog stays open without a word on a name that its folder cannot take.
+            const QFileInfo info(directory().absoluteFilePath(edit->text()));
+            if (!info.exists()) {
+                if (const auto problem = fileNameTooLong(info.absolutePath(), info.fileName())) {
+                    QMessageBox::warning(this, windowTitle(), *problem);
+                    return;
+                }
+            }
+        }
         if (!edit || !edit->text().contains(u'"'))
             return QFileDialog::accept();
         const QString path = directory().absoluteFilePath(edit->text());

@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
+
+#include <utility>
 
 #include "model/programinfo.h"
 
@@ -12,6 +16,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
+QQueue<bool> queuedAnswers;
+QStringList askedQuestions;
+
+// The most of a text or a reason a box shows, some ten lines: a longer one, as a path of
+// thousands of characters, is shown shortened there and whole in the details.
+constexpr int longestShown = 600;
 
 // Copies the texts as they were given: a path copied from the box must not carry the
 // invisible marks that let it wrap.
@@ -47,15 +57,20 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QS
         if (!more.isEmpty())
             copied.append(more);
     }
-    MessageBox box(icon, text, copied, parent);
+    const QString shownText = shortenedForMessage(text, longestShown);
+    const QString shownReason = shortenedForMessage(reason, longestShown);
+    QString shownDetails = details;
+    if (shownText != text || shownReason != reason)
+        shownDetails = copied.join(u"\n\n"_s);
+    MessageBox box(icon, shownText, copied, parent);
     // Paths and labels are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
         box.setInformativeText(
-            u"<p>"_s + withLineBreakChances(reason).toHtmlEscaped().replace(u'\n', u"<br>"_s) +
+            u"<p>"_s + withLineBreakChances(shownReason).toHtmlEscaped().replace(u'\n', u"<br>"_s) +
             u"</p>"_s);
-    if (!details.isEmpty())
-        box.setDetailedText(details);
+    if (!shownDetails.isEmpty())
+        box.setDetailedText(shownDetails);
     box.exec();
 }
 
@@ -100,7 +115,74 @@ void reportWarning(QWidget *parent, const QString &text)
     show(parent, QMessageBox::Warning, text, QString());
 }
 
+void reportInformation(QWidget *parent, const QString &text)
+{
+    show(parent, QMessageBox::Information, text, QString());
+}
+
+bool askToProceed(QWidget *parent, const QString &question, const QString &proceedCaption)
+{
+    if (capturedMessages) {
+        askedQuestions.append(question);
+        if (queuedAnswers.isEmpty())
+            qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
+        return queuedAnswers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *proceed = box.addButton(proceedCaption, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Enter alone throws nothing away.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
 void MessageSeam::capture(QList<Shown> *sink)
 {
     capturedMessages = sink;
+    queuedAnswers.clear();
+    askedQuestions.clear();
+}
+
+void MessageSeam::queueAnswer(bool proceed)
+{
+    queuedAnswers.enqueue(proceed);
+}
+
+QStringList MessageSeam::takeQuestions()
+{
+    return std::exchange(askedQuestions, {});
+}
+
+QString shortenedForMessage(const QString &text, int longest)
+{
+    if (text.size() <= longest)
+        return text;
+    qsizetype head = (longest - 1) / 2;
+    qsizetype tailStart = text.size() - (longest - 1 - head);
+    const auto isSeparator = [](QChar c) {
+        return c == u'/' || c == u'\\';
+    };
+    // A path is cut at its separators where they are near.
+    for (qsizetype at = head; at > head / 2; --at) {
+        if (isSeparator(text.at(at - 1))) {
+            head = at;
+            break;
+        }
+    }
+    const qsizetype tailSize = text.size() - tailStart;
+    for (qsizetype at = tailStart; at <= tailStart + tailSize / 2; ++at) {
+        if (isSeparator(text.at(at))) {
+            tailStart = at;
+            break;
+        }
+    }
+    if (head > 0 && text.at(head - 1).isHighSurrogate())
+        --head;
+    if (tailStart < text.size() && text.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return text.left(head) + QChar(0x2026) + text.mid(tailStart);
 }

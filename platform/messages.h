@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/failure.h"
 
@@ -11,11 +12,23 @@ class QWidget;
 void reportFailure(QWidget *parent, const Failure &failure);
 // Shows a warning about something the program worked around.
 void reportWarning(QWidget *parent, const QString &text);
+// Shows what a step that went well did.
+void reportInformation(QWidget *parent, const QString &text);
+
+// Asks before a step throws something away: the question with the button that goes on (its
+// caption marks its access key, "&Discard") and Cancel, which is the default and answers
+// Escape. True when the user chose to go on.
+bool askToProceed(QWidget *parent, const QString &question, const QString &proceedCaption);
 
 // The text with invisible chances for a line break after each folder separator but a path's
 // first (which gets a mark that keeps it to the next character) and within
 // long runs without a space, so that a long path wraps inside a message box.
 QString withLineBreakChances(const QString &text);
+
+// The text itself when it has at most longest characters, else its start and its end with an
+// ellipsis between, at most longest characters in all; a path is cut at its separators where
+// they are near, a character is never cut in two.
+QString shortenedForMessage(const QString &text, int longest);
 
 // Tests read the messages instead of answering modal boxes.
 namespace MessageSeam {
@@ -25,6 +38,12 @@ struct Shown {
     QString reason;
     QString details = {};
 };
-// While a sink is set, messages are appended to it and no box opens; nullptr restores the boxes.
+// While a sink is set, messages are appended to it and no box opens; nullptr restores the boxes
+// and drops the answers not yet taken.
 void capture(QList<Shown> *sink);
+// While a sink is set, a question takes the next queued answer (true: go on) and opens no box;
+// one asked with no answer queued stops the test run at once.
+void queueAnswer(bool proceed);
+// The questions asked since the last call, oldest first.
+QStringList takeQuestions();
 } // namespace MessageSeam

@@ -24,8 +24,11 @@ QString systemReason()
 
 bool syncToDisk(QFile &file)
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     return _commit(file.handle()) == 0;
+#elif defined(Q_OS_LINUX)
+    // The data and what reading it back needs (its size); the times can wait, as for QSaveFile.
+    return ::fdatasync(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
@@ -61,6 +64,11 @@ bool openFresh(QFile &file, const QString &path)
     return false;
 }
 
+// What the current user may do, as QFileInfo tells it besides the file's own mode; setting
+// them would add to the mode (for root, who may write anything, the owner's write bit).
+constexpr QFileDevice::Permissions currentUserPermissions =
+    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+
 } // namespace
 
 std::optional<QString> replaceFile(const QString &path, QByteArrayView data)
@@ -78,7 +86,7 @@ std::optional<QString> replaceFile(const QString &path, QByteArrayView data)
         reason = file.errorString();
     else if (!syncToDisk(file))
         reason = systemReason();
-    else if (regularFile && !file.setPermissions(existing.permissions()))
+    else if (regularFile && !file.setPermissions(existing.permissions() & ~currentUserPermissions))
         reason = file.errorString();
     file.close();
     if (reason.isEmpty()) {

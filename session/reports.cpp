@@ -19,13 +19,31 @@ Report Reports::waitingForAnalysis(const std::optional<Failure> &notStarted)
     return report;
 }
 
+Report Reports::endingEarlierAnalysis()
+{
+    return {tr("Ending the earlier analysis..."), {}, {}, {}};
+}
+
+Report Reports::notStartedYet(const Failure &notice)
+{
+    return failed(notice);
+}
+
 Report Reports::analyzerNotStarted(const Failure &failure)
 {
     return {{}, failure, tr("Analysis could not be started."), {}};
 }
 
-Report Reports::analyzerEnded(const RunEnd &end)
+Report Reports::analyzerEnded(const RunEnd &end, bool folderInTheWay)
 {
+    if (folderInTheWay) {
+        Report report = analyzerEnded(end, false);
+        report.status = tr("Analysis failed.");
+        report.failure->reason = tr("A folder named %1 is in the program folder, where the table "
+                                    "is written. Move or rename it, then load again.")
+                                     .arg(codeTableFileName);
+        return report;
+    }
     if (!end.exitStatus)
         return {tr("Analysis failed."),
                 Failure{tr("The analyzer was ended before it wrote %1.").arg(codeTableFileName),
@@ -76,6 +94,18 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
 Report Reports::failed(const Failure &failure)
 {
     return {{}, failure, {}, {}};
+}
+
+Report Reports::editsSaved(const QString &path)
+{
+    return {tr("Edits saved to %1.").arg(QFileInfo(path).fileName()), {}, {}, {}};
+}
+
+Report Reports::editsApplied(const QString &text)
+{
+    Report report;
+    report.information = text;
+    return report;
 }
 
 Report Reports::patchFailed(const Failure &failure)

@@ -16,15 +16,24 @@ class Reports {
 public:
     static Report readyToLoad();
     static Report waitingForAnalysis(const std::optional<Failure> &notStarted);
+    // The earlier analysis is ended before the analyzer starts on the new firmware.
+    static Report endingEarlierAnalysis();
+    // A back end that its terminal has not run yet; the status stays, as it is waited for.
+    static Report notStartedYet(const Failure &notice);
     static Report analyzerNotStarted(const Failure &failure);
     // The analyzer ended and no table is there. A status of 0 leaves the status line as it is,
-    // since a process that the analyzer started may still write the table.
-    static Report analyzerEnded(const RunEnd &end);
+    // since a process that the analyzer started may still write the table, unless a folder of
+    // the table's name is in the way, where nothing can write it.
+    static Report analyzerEnded(const RunEnd &end, bool folderInTheWay);
     // The table of the named firmware, read from the file called tableName.
     static Report tableRead(const TableRead &table, const QString &firmwareName,
                             const QString &tableName);
     static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
     static Report failed(const Failure &failure);
+    // The current edits were written to the file at path.
+    static Report editsSaved(const QString &path);
+    // Edits from a file were applied; text says how many, and which codes were missing.
+    static Report editsApplied(const QString &text);
     // The text of Show Back-End Output: for each back end its last run's command line, how it
     // ended and the end of what it printed.
     static QString lastRuns(const std::optional<LastRun> &analyzer,

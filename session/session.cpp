@@ -4,13 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 #include "analysis/firmwareanalysis.h"
 #include "analysis/firmwarefile.h"
 #include "analysis/tablefile.h"
 #include "analysis/tablereader.h"
+#include "editor/applyedits.h"
 #include "patch/configfile.h"
+#include "patch/editsfile.h"
 #include "patch/outputpath.h"
 #include "patch/patcher.h"
+#include "platform/backendrun.h"
 #include "platform/programdir.h"
 #include "session/reports.h"
 
@@ -21,13 +27,30 @@ Session::Session(QObject *parent)
 {
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
+    connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
+        if (m_pendingLeftover > 0)
+            emit reported({{}, {}, {}, leftoverWarning(codeTableFileName, m_pendingLeftover)});
+        m_pendingLeftover = 0;
+    });
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
+    connect(analysis, &FirmwareAnalysis::delayedStartDone, this,
+            [this](const std::optional<Failure> &f) {
+                if (!f)
+                    runStarted(Backend::Analyzer, {m_state.firmwarePath});
+                emit reported(Reports::waitingForAnalysis(f));
+            });
+    connect(analysis, &FirmwareAnalysis::analyzerNotStartedYet, this,
+            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
+    connect(patcher, &Patcher::patcherNotStartedYet, this,
+            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
-    connect(patcher, &Patcher::patcherFailedToStart, this, [this](const Failure &failure) {
-        runEnded(Backend::Patcher, {});
-        emit reported(Reports::failed(failure));
-    });
+    connect(patcher, &Patcher::patcherFailedToStart, this,
+            [this](const QString &outputPath, const Failure &failure) {
+                if (outputPath == m_lastOutputPath)
+                    runEnded(Backend::Patcher, {});
+                emit reported(outcomeOf(patchEnded(outputPath), Reports::failed(failure)));
+            });
     connect(analysis, &FirmwareAnalysis::runFinished, this,
             [this](const RunEnd &end) { runEnded(Backend::Analyzer, end); });
 }
@@ -37,6 +60,8 @@ Report Session::startUp()
     if (const auto failure = EnterProgramDir())
         return Reports::failed(*failure);
     m_programDir = ProgramDir();
+    // What a front end that was killed left in the temporary folder; nothing to tell.
+    removeStaleRunFolders();
     return Reports::readyToLoad();
 }
 
@@ -48,14 +73,19 @@ Report Session::load(const QString &path)
         return Reports::failed(*failure);
     if (path.isEmpty())
         return {};
+    if (const auto failure = firmwareNameFailure(path))
+        return Reports::failed(*failure);
+    m_loadOperation = ++m_operations;
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
     replaceRows({});
-    const std::optional<Failure> notStarted = analysis->start(m_programDir, m_state.firmwarePath);
-    if (!notStarted)
+    const std::optional<Failure> failure = analysis->start(m_programDir, m_state.firmwarePath);
+    if (analysis->isEndingEarlierRun()) // the analyzer starts later, told through reported()
+        return Reports::endingEarlierAnalysis();
+    if (!failure)
         runStarted(Backend::Analyzer, {m_state.firmwarePath});
-    return Reports::waitingForAnalysis(notStarted);
+    return Reports::waitingForAnalysis(failure);
 }
 
 Report Session::loadNamed(const QString &path)
@@ -69,7 +99,13 @@ Report Session::readTable()
 {
     QFile file(analysis->tablePath());
     TableRead table = readCodeTable(file, codeTableFileName);
-    const Report report = Reports::tableRead(table, m_state.firmwareName, codeTableFileName);
+    // A part of a record at the end of a table that the analyzer still writes may be
+    // followed by the rest: the warning waits until the analyzer has ended.
+    m_pendingLeftover = 0;
+    if (table.leftoverBytes > 0 && analysis->analyzerRunning())
+        m_pendingLeftover = std::exchange(table.leftoverBytes, 0);
+    const Report report = outcomeOf(
+        m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
     replaceRows(std::move(table.rows));
     return report;
 }
@@ -92,6 +128,65 @@ void Session::restoreAllMasks()
     emit masksChanged(0, int(m_state.rows.size()) - 1);
 }
 
+void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
+{
+    if (rows.isEmpty())
+        return;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_state.rows[rows[i]].mask = masks.at(i);
+    const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
+    emit masksChanged(*first, *last);
+}
+
+void Session::restoreMasks(const QList<int> &rows)
+{
+    QList<qint16> masks;
+    masks.reserve(rows.size());
+    for (const int row : rows)
+        masks.append(m_state.rows.at(row).loadedMask());
+    setMasks(rows, masks);
+}
+
+int Session::unwrittenEditCount() const
+{
+    int count = 0;
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i) {
+        const CodeRow &row = m_state.rows.at(i);
+        count += row.isChanged() && row.mask != m_writtenMasks.value(i, row.loadedMask());
+    }
+    return count;
+}
+
+Report Session::saveEdits(const QString &path)
+{
+    if (const auto failure = returnToProgramDir(m_programDir))
+        return Reports::failed(*failure);
+    if (path.isEmpty())
+        return {};
+    if (const auto failure = refusedEditsPath(path, m_programDir, m_state.firmwarePath))
+        return Reports::failed(*failure);
+    if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
+        return Reports::failed(*failure);
+    return Reports::editsSaved(path);
+}
+
+Report Session::applyEditsFile(const QString &path)
+{
+    if (const auto failure = returnToProgramDir(m_programDir))
+        return Reports::failed(*failure);
+    if (path.isEmpty())
+        return {};
+    const EditsRead read = readEditsFile(path);
+    if (read.failure)
+        return Reports::failed(*read.failure);
+    const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i)
+        m_state.rows[i].mask = applied.masks.at(i);
+    if (!m_state.rows.isEmpty())
+        emit masksChanged(0, int(m_state.rows.size()) - 1);
+    return Reports::editsApplied(appliedEditsText(applied));
+}
+
 Report Session::patch(const QString &outputPath)
 {
     if (const auto failure = returnToProgramDir(m_programDir))
@@ -106,6 +201,12 @@ Report Session::patch(const QString &outputPath)
         return Reports::failed(*failure);
     m_lastOutputPath = outputPath;
     runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
+    PatchedMasks &patched = m_patchedMasks[outputPath];
+    patched.table = m_table;
+    patched.masks.clear();
+    for (const CodeRow &row : m_state.rows)
+        patched.masks.append(row.mask);
+    m_patchesRunning.append({outputPath, ++m_operations});
     return {};
 }
 
@@ -121,19 +222,59 @@ void Session::replaceRows(QList<CodeRow> rows)
 {
     emit rowsAboutToBeReplaced();
     m_state.rows = std::move(rows);
+    ++m_table;
+    m_writtenMasks.clear();
     emit rowsReplaced();
 }
 
 void Session::analyzerEnded(const RunEnd &end)
 {
-    emit reported(Reports::analyzerEnded(end));
+    emit reported(outcomeOf(m_loadOperation,
+                            Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir())));
 }
 
 void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
 {
+    const bool outputExists = QFileInfo::exists(outputPath);
     if (outputPath == m_lastOutputPath)
         runEnded(Backend::Patcher, end);
-    emit reported(Reports::patcherEnded(outputPath, end, QFileInfo::exists(outputPath)));
+    // The patched firmware holds the masks that config.pl held when its run started.
+    const PatchedMasks patched = m_patchedMasks.take(outputPath);
+    if (end.exitStatus == 0 && outputExists && patched.table == m_table &&
+        patched.masks.size() == m_state.rows.size())
+        m_writtenMasks = patched.masks;
+    emit reported(
+        outcomeOf(patchEnded(outputPath), Reports::patcherEnded(outputPath, end, outputExists)));
+}
+
+int Session::patchEnded(const QString &outputPath)
+{
+    for (qsizetype i = 0; i < m_patchesRunning.size(); ++i)
+        if (m_patchesRunning.at(i).first == outputPath)
+            return m_patchesRunning.takeAt(i).second;
+    return 0;
+}
+
+bool Session::laterInProgress(int operation) const
+{
+    if (m_loadOperation > operation && (analysis->isWaiting() || analysis->isEndingEarlierRun()))
+        return true;
+    return std::ranges::any_of(m_patchesRunning,
+                               [operation](const auto &run) { return run.second > operation; });
+}
+
+Report Session::outcomeOf(int operation, Report report) const
+{
+    if (!laterInProgress(operation))
+        return report;
+    // What the status line would say last goes aside; a box still opens.
+    if (report.statusAfterMessage)
+        report.earlier = report.statusAfterMessage;
+    else if (report.status)
+        report.earlier = report.status;
+    report.status.reset();
+    report.statusAfterMessage.reset();
+    return report;
 }
 
 std::optional<LastRun> Session::lastRun(Backend backend) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -30,7 +32,8 @@ public:
     const AppState &state() const { return m_state; }
 
     // Load of a firmware chosen in the Open dialog (empty: the dialog was cancelled): back to
-    // the program folder, which a system dialog may have left; then the choice stored, the
+    // the program folder, which a system dialog may have left; a name that is not valid text
+    // refused; then the choice stored, the
     // table dropped, an earlier analysis ended and the analyzer started on the firmware.
     Report load(const QString &path);
     // Load of a firmware named elsewhere (the command line, a drop), which must be readable.
@@ -42,6 +45,22 @@ public:
     void setMask(int row, qint16 mask);
     void restoreMask(int row);
     void restoreAllMasks();
+    // The edits of several rows at once, masks[i] for rows[i]; they tell masksChanged() once.
+    void setMasks(const QList<int> &rows, const QList<qint16> &masks);
+    void restoreMasks(const QList<int> &rows);
+
+    // How many codes hold an edit that no successful Patch has written: a code back at its
+    // loaded speeds, or at those that the last patched firmware got, holds none. Patch writes
+    // them once its patcher has ended with status 0 and left its output file.
+    int unwrittenEditCount() const;
+
+    // Save Edits As to a path chosen in the Save dialog (empty: cancelled): the text that Patch
+    // would write into config.pl, written whole or not at all.
+    Report saveEdits(const QString &path);
+    // Apply Edits from File with a path chosen in the Open dialog (empty: cancelled): the
+    // file read as Patch writes config.pl, each edit given to the code of the same bytes. A
+    // file that is refused changes nothing.
+    Report applyEditsFile(const QString &path);
 
     // Patch to a path chosen in the Save dialog (empty: cancelled): back to the program
     // folder, the program's own files refused, config.pl written and the patcher started.
@@ -71,12 +90,39 @@ private:
     void patcherEnded(const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
     void runEnded(Backend backend, const RunEnd &end);
+    // The operation of the patcher run to outputPath that ended, now no longer in progress.
+    int patchEnded(const QString &outputPath);
+    // Whether an operation begun after the given one is still in progress.
+    bool laterInProgress(int operation) const;
+    // The report of an operation's outcome, its status set aside while a later one is in
+    // progress, as the status line belongs to that one.
+    Report outcomeOf(int operation, Report report) const;
 
     AppState m_state;
     QString m_programDir;
+    // Each row's mask in the firmware that the last successful Patch wrote; the loaded one
+    // until then.
+    QList<qint16> m_writtenMasks;
+    // The masks that a Patch wrote into config.pl, by output path, until its run has ended,
+    // and the table they belong to.
+    struct PatchedMasks {
+        quint64 table = 0;
+        QList<qint16> masks;
+    };
+    QHash<QString, PatchedMasks> m_patchedMasks;
+    quint64 m_table = 0; // counts the tables, so that no run marks a later table's edits
+
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
     std::optional<LastRun> m_lastAnalyzerRun;
     std::optional<LastRun> m_lastPatcherRun;
     QString m_lastOutputPath; // of the last patcher run, whose end alone counts
+    // Operations are numbered as they begin: the Load whose table is awaited, and each patcher
+    // run that has not ended yet, by its output path.
+    int m_operations = 0;
+    int m_loadOperation = 0;
+    QList<std::pair<QString, int>> m_patchesRunning;
+    // The incomplete record at the end of a table read while its analyzer still ran, to be
+    // warned of once the analyzer has ended with that table.
+    qint64 m_pendingLeftover = 0;
 };

@@ -1,6 +1,9 @@
 // Starting the back ends and following each run to its end: command lines for both platforms,
 // real runs through /bin/sh, terminal stand-ins and ending a run with all it started.
+#include <QProcess>
 #include <QTest>
+
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -18,6 +21,31 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(LaunchPlan)
+// The temporary folder set to another for as long as this lives, on each system.
+class TemporaryFolderSet {
+public:
+    explicit TemporaryFolderSet(const QString &folder)
+    {
+        for (const char *name : names) {
+            m_before.append(qgetenv(name));
+            qputenv(name, QFile::encodeName(folder));
+        }
+    }
+    ~TemporaryFolderSet()
+    {
+        for (qsizetype i = 0; i < m_before.size(); ++i) {
+            if (m_before[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], m_before[i]);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(TemporaryFolderSet)
+
+private:
+    static constexpr const char *names[] = {"TMPDIR", "TMP"};
+    QList<QByteArray> m_before;
+};
 
 class BackendTest : public QObject {
     Q_OBJECT
@@ -45,20 +73,31 @@ private slots:
             << uR"(/d /v:off /s /c "analyze.bat "C:\%%cd:~,%PATH%%cd:~,%\fw.bin"")"_s;
         QTest::newRow("line break refused") << QStringList{u"C:\\a\nb.bin"_s} << QString();
         QTest::newRow("quote refused") << QStringList{u"C:\\a\"b.bin"_s} << QString();
+        QTest::newRow("operators stay inside the quotes")
+            << QStringList{u"C:\\a || b & c.bin"_s}
+            << uR"(/d /v:off /s /c "analyze.bat "C:\a || b & c.bin"")"_s;
     }
     void windowsCommandLine()
     {
         QFETCH(QStringList, paths);
         QFETCH(QString, nativeArguments);
-        // What reaches cmd.exe when the run is tracked: the back end's line, untouched.
-        const auto plan = trackedLaunchPlan(Backend::Analyzer, paths, OsFamily::Windows,
-                                            u"C:\\Fe\\"_s, {}, u"C:\\Temp\\run"_s);
-        QCOMPARE(plan.has_value(), !nativeArguments.isEmpty());
-        if (!plan)
-            return;
-        QCOMPARE(plan->program, u"cmd.exe"_s);
-        QVERIFY(plan->arguments.isEmpty());
-        QCOMPARE(plan->nativeArguments, nativeArguments);
+        // What reaches cmd.exe when the run is tracked: the back end's line, untouched; in a
+        // console window that someone sees, a pause after a failure keeps it open.
+        for (const bool shown : {false, true}) {
+            const Terminal console = shown ? Terminal{u"cmd.exe"_s, false} : Terminal{};
+            const auto plan = trackedLaunchPlan(Backend::Analyzer, paths, OsFamily::Windows,
+                                                u"C:\\Fe\\"_s, console, u"C:\\Temp\\run"_s);
+            QCOMPARE(plan.has_value(), !nativeArguments.isEmpty());
+            if (!plan)
+                return;
+            QCOMPARE(plan->program, u"cmd.exe"_s);
+            QVERIFY(plan->arguments.isEmpty());
+            // The status is noted before the pause, so that the failure is told at once.
+            const QString held =
+                u" || (>\"C:\\Temp\\run\\status\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
+            QCOMPARE(plan->nativeArguments,
+                     shown ? nativeArguments.chopped(1) + held : nativeArguments);
+        }
     }
 
     void windowsPatcherLine()
@@ -259,30 +298,46 @@ private slots:
     {
         QTest::addColumn<QByteArray>("standIn"); // empty: a terminal program that is not there
         QTest::addColumn<bool>("needsE");
-        QTest::addColumn<int>("status"); // -1: reported as not started
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("awaitsLateStart"); // someone listens to notStartedYet
+        QTest::addColumn<int>("status");           // -1: never ends
+        QTest::addColumn<QString>("reason");       // of the failure or, awaiting, of the notice
         QTest::addColumn<QString>("details");
         QTest::newRow("waits, with -e")
             << QByteArray("[ \"$1 $2 $3\" = '-T quarnel.sh -e' ] || exit 9\nshift 3\nexec \"$@\"\n")
-            << true << 5 << QString() << QString();
+            << true << false << 5 << QString() << QString();
         QTest::newRow("hands the command to a server and returns at once")
             << QByteArray("[ \"$1\" = --title=quarnel.sh ] || exit 9\nshift\n"
                           "setsid -f \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n")
-            << false << 5 << QString() << QString();
+            << false << false << 5 << QString() << QString();
         QTest::newRow("fails at once")
-            << QByteArray("echo 'cannot open display' >&2\nexit 1\n") << false << -1
+            << QByteArray("echo 'cannot open display' >&2\nexit 1\n") << false << true << -1
             << u"term ended with exit status 1."_s << u"cannot open display"_s;
-        QTest::newRow("cannot be started")
-            << QByteArray() << false << -1 << u"term ended with exit status 127."_s << QString();
+        QTest::newRow("cannot be started") << QByteArray() << false << true << -1
+                                           << u"term ended with exit status 127."_s << QString();
         QTest::newRow("ends without ever running it")
-            << QByteArray("exit 0\n") << false << -1 << u"term ended without running quarnel.sh."_s
+            << QByteArray("exit 0\n") << false << false << -1
+            << u"term ended without running quarnel.sh."_s << QString();
+        QTest::newRow("ends without running it, a late start awaited")
+            << QByteArray("exit 0\n") << false << true << -1
+            << u"term ended without running it. The program keeps waiting for it."_s << QString();
+        QTest::newRow("stays open and never runs it")
+            << QByteArray("exec sleep 60\n") << false << true << -1
+            << u"term is open, but has not run it in 5 seconds. The program keeps waiting for it."_s
             << QString();
+        // It starts the back end once the test has seen the notice.
+        QTest::newRow("runs it after the grace")
+            << QByteArray("shift\n"
+                          "setsid -f sh -c 'while [ ! -e go ]; do sleep 0.05; done; exec \"$@\"' "
+                          "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n")
+            << false << true << 5
+            << u"term ended without running it. The program keeps waiting for it."_s << QString();
     }
     void terminals()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
         QFETCH(QByteArray, standIn);
         QFETCH(bool, needsE);
+        QFETCH(bool, awaitsLateStart);
         QFETCH(int, status);
         QFETCH(QString, reason);
         QFETCH(QString, details);
@@ -296,11 +351,29 @@ private slots:
         BackendRun run;
         std::optional<RunEnd> end;
         std::optional<Failure> failure;
+        std::optional<Failure> notice;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         connect(&run, &BackendRun::failedToStart, this,
                 [&failure](const Failure &f) { failure = f; });
+        if (awaitsLateStart)
+            connect(&run, &BackendRun::notStartedYet, this,
+                    [&notice](const Failure &f) { notice = f; });
         QVERIFY(!run.start(Backend::Patcher, {u"/fw.bin"_s, u"/out.bin"_s}, {terminal, needsE}));
-        QTRY_VERIFY_WITH_TIMEOUT(end || failure, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(end || failure || notice, 10000);
+        if (notice) {
+            QCOMPARE(notice->what, u"quarnel.sh has not started yet."_s);
+            QCOMPARE(notice->reason, reason);
+            QVERIFY(!run.hasEnded());
+            if (status < 0) {
+                QCOMPARE(run.stop(), std::nullopt);
+                QVERIFY(!failure && !end);
+                return;
+            }
+            dir.write(u"go"_s, {});
+            QTRY_VERIFY_WITH_TIMEOUT(end, 10000);
+            QVERIFY(!failure);
+            reason.clear();
+        }
         if (status >= 0) {
             QVERIFY(end);
             QCOMPARE(end->exitStatus, std::optional<int>(status));
@@ -361,17 +434,63 @@ private slots:
 #endif
     }
 
+    void windowsConsole_staysOpenAfterAFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("success closes it") << 0;
+        QTest::newRow("failure holds it") << 3;
+    }
+    void windowsConsole_staysOpenAfterAFailure()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("a console window is the Windows way to show a back end's output");
+#else
+        QFETCH(int, status);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.bat"_s, "exit /b " + QByteArray::number(status) + "\r\n");
+        BackendRun run;
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(end, 20000);
+        QCOMPARE(end->exitStatus, std::optional<int>(status));
+        if (status == 0) {
+            QVERIFY(end->lastLines.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!run.anyProcessLeft(), 20000);
+            return;
+        }
+        // Told at once, while the console waits for a key; the message says where to look.
+        QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
+                                 u"stays open until a key is pressed."_s);
+        QVERIFY(!end->workersLeft);
+        QCOMPARE(run.stop(), std::nullopt); // closes the console, whether or not it waits yet
+        QVERIFY(!run.anyProcessLeft());
+#endif
+    }
+
     void stop_endsEveryProcessOfTheRun_data()
     {
         QTest::addColumn<QByteArray>("standIn"); // the terminal; empty: none
         QTest::addColumn<QByteArray>("firstLine");
-        QTest::newRow("no terminal") << QByteArray() << QByteArray();
+        QTest::addColumn<QByteArray>("worker"); // how the back end starts the other process
+        const QByteArray child("sleep 30 & echo $! > child.pid\n");
+        QTest::newRow("no terminal") << QByteArray() << QByteArray() << child;
         // Each stand-in drops the title, the one option it is given.
-        QTest::newRow("a terminal that waits") << QByteArray("shift\n\"$@\"\n") << QByteArray();
+        QTest::newRow("a terminal that waits")
+            << QByteArray("shift\n\"$@\"\n") << QByteArray() << child;
         QTest::newRow("a terminal that returns at once")
-            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray();
+            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray()
+            << child;
         QTest::newRow("a back end that ignores SIGTERM")
-            << QByteArray() << QByteArray("trap '' TERM\n");
+            << QByteArray() << QByteArray("trap '' TERM\n") << child;
+        const QByteArray ownSession("sh -c 'echo $$ > child.pid; exec sleep 30'");
+        QTest::newRow("a worker in a session of its own")
+            << QByteArray() << QByteArray() << "setsid " + ownSession + " &\n";
+        QTest::newRow("a worker in a session of its own, orphaned")
+            << QByteArray() << QByteArray() << "setsid -f " + ownSession + "\n";
+        QTest::newRow("a worker in a group of its own, through a terminal server")
+            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray()
+            << "perl -e 'setpgrp(0, 0); exec @ARGV' " + ownSession + " &\n";
     }
     void stop_endsEveryProcessOfTheRun()
     {
@@ -379,11 +498,12 @@ private slots:
 #ifndef Q_OS_WIN // what runs is read from /proc
         QFETCH(QByteArray, standIn);
         QFETCH(QByteArray, firstLine);
+        QFETCH(QByteArray, worker);
         ProgramDirFixture dir;
         // The back end and a process it started, which a late table could come from.
-        dir.writeBackend(u"analyze.sh"_s, firstLine + "sleep 30 & echo $! > child.pid\n"
-                                                      "echo $$ > backend.pid\n"
-                                                      "wait; wait; echo late > fe_input.dat\n");
+        dir.writeBackend(u"analyze.sh"_s, firstLine + worker +
+                                              "echo $$ > backend.pid\n"
+                                              "sleep 30; wait; echo late > fe_input.dat\n");
         Terminal terminal;
         if (!standIn.isEmpty()) {
             dir.write(u"term"_s, "#!/bin/sh\n" + standIn);
@@ -396,14 +516,183 @@ private slots:
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
         const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
         QVERIFY(Processes::isRunning(backend) && Processes::isRunning(child));
+        QVERIFY(run.anyProcessLeft());
 
         QCOMPARE(run.stop(), std::nullopt);
         QVERIFY(!Processes::isRunning(backend));
         QVERIFY(!Processes::isRunning(child));
+        QVERIFY(!run.anyProcessLeft());
         QVERIFY(run.hasEnded());
         // Nothing of the run is left that could still write a late table.
         QVERIFY(!QFile::exists(dir.file(u"fe_input.dat"_s)));
 #endif
+    }
+
+    void stopAsync_endsTheRunWithoutWaiting_data()
+    {
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("a back end that ends when asked") << QByteArray();
+        QTest::newRow("a back end that ignores SIGTERM") << QByteArray("trap '' TERM\n");
+    }
+    void stopAsync_endsTheRunWithoutWaiting()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+#ifndef Q_OS_WIN
+        QFETCH(QByteArray, firstLine);
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s,
+                         firstLine + "setsid -f sh -c 'echo $$ > child.pid; exec sleep 30'\n"
+                                     "echo $$ > backend.pid\nsleep 30\n");
+        BackendRun run;
+        int ends = 0;
+        std::vector<std::optional<Failure>> stops;
+        connect(&run, &BackendRun::ended, this, [&ends] { ++ends; });
+        connect(&run, &BackendRun::stopped, this,
+                [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QTRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() && !dir.read(u"child.pid"_s).isEmpty());
+        const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
+        const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
+
+        run.stopAsync();
+        QVERIFY(run.isStopping());
+        QVERIFY(stops.empty());
+        if (!firstLine.isEmpty()) // still there: the stop did not wait for the kill
+            QVERIFY(Processes::isRunning(backend) && run.anyProcessLeft());
+        run.stopAsync(); // asked again while it ends
+        QTRY_VERIFY_WITH_TIMEOUT(!stops.empty(), 10000);
+        QCOMPARE(stops.size(), size_t(1));
+        QCOMPARE(stops.front(), std::nullopt);
+        QVERIFY(!Processes::isRunning(backend) && !Processes::isRunning(child));
+        QVERIFY(!run.anyProcessLeft() && !run.isStopping() && run.hasEnded());
+        QCOMPARE(ends, 0);
+#endif
+    }
+
+    void stopAsync_endsABatchFileAndWhatItStarted()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("a Windows run is held in a job");
+#else
+        ProgramDirFixture dir;
+        // A batch file that never ends, and a second cmd.exe that it started.
+        dir.writeBackend(u"analyze.bat"_s, "start /b cmd /d /c \"for /l %%i in () do rem\"\r\n"
+                                           ":loop\r\ngoto loop\r\n");
+        BackendRun run;
+        int ends = 0;
+        std::vector<std::optional<Failure>> stops;
+        connect(&run, &BackendRun::ended, this, [&ends] { ++ends; });
+        connect(&run, &BackendRun::stopped, this,
+                [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(dir.backendStarts(u"analyze.bat"_s).size() == 1, 20000);
+        QVERIFY(run.anyProcessLeft());
+        run.stopAsync();
+        QVERIFY(run.isStopping());
+        QTRY_VERIFY_WITH_TIMEOUT(!stops.empty(), 20000);
+        QCOMPARE(stops.front(), std::nullopt);
+        QVERIFY(!run.anyProcessLeft());
+        QCOMPARE(ends, 0);
+#endif
+    }
+
+    void end_tellsOfWorkersThatOutliveTheBackEnd_data()
+    {
+        QTest::addColumn<QByteArray>("shellLines");
+        QTest::addColumn<bool>("workersLeft");
+        QTest::newRow("nothing left") << QByteArray("sleep 0 & wait\n") << false;
+        QTest::newRow("a worker in the background") << QByteArray("sh -c \"$WAIT\" &\n") << true;
+        QTest::newRow("a worker in a session of its own")
+            << QByteArray("setsid -f sh -c \"$WAIT\"\n") << true;
+    }
+    void end_tellsOfWorkersThatOutliveTheBackEnd()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, shellLines);
+        QFETCH(bool, workersLeft);
+        ProgramDirFixture dir;
+        // The worker delivers the table once the test says so.
+        dir.writeBackend(u"analyze.sh"_s, "WAIT='while [ ! -e go ]; do sleep 0.05; done; "
+                                          "echo late > fe_input.dat'\n" +
+                                              shellLines + "exit 0\n");
+        BackendRun run;
+        std::optional<RunEnd> end;
+        bool workersEnded = false;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        connect(&run, &BackendRun::workersEnded, this, [&workersEnded] { workersEnded = true; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QTRY_VERIFY(end);
+        QCOMPARE(end->exitStatus, std::optional<int>(0));
+        QCOMPARE(end->workersLeft, workersLeft);
+        if (workersLeft) {
+            QVERIFY(run.anyProcessLeft());
+            QVERIFY(!workersEnded);
+            dir.write(u"go"_s, {});
+            QTRY_VERIFY(workersEnded);
+            QCOMPARE(dir.read(u"fe_input.dat"_s), QByteArray("late\n"));
+        }
+        QTRY_VERIFY(!run.anyProcessLeft());
+        QVERIFY(!workersEnded || workersLeft);
+    }
+
+    void runFolder_inATemporaryFolderThatFails_isNamed()
+    {
+        ProgramDirFixture dir;
+        dir.writeBackend(ProgramDirFixture::analyzer(), {});
+        dir.write(u"not a folder"_s, {});
+        const QString temp = dir.file(u"not a folder"_s);
+        std::optional<Failure> failure;
+        {
+            const TemporaryFolderSet set(temp);
+            BackendRun run;
+            failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
+        }
+        QVERIFY(failure);
+        QVERIFY2(failure->reason.contains(QDir::toNativeSeparators(QDir::cleanPath(temp))),
+                 qPrintable(failure->reason));
+    }
+
+    void staleRunFolders_areRemovedOnlyWhenTheirFrontEndIsGone()
+    {
+        ProgramDirFixture dir;
+        dir.writeBackend(ProgramDirFixture::analyzer(), {});
+        QTemporaryDir temp;
+        std::optional<TemporaryFolderSet> set(std::in_place, temp.path());
+        // A run of this front end, which must stay.
+        auto run = std::make_unique<BackendRun>();
+        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        // A process that has ended, whose id no running one has.
+        qint64 gone = 0;
+        QVERIFY(hostOs() == OsFamily::Windows
+                    ? QProcess::startDetached(u"cmd.exe"_s, {u"/c"_s, u"exit"_s}, {}, &gone)
+                    : QProcess::startDetached(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, {}, &gone));
+        QTRY_VERIFY(!processStartMark(gone));
+        const auto folder = [&](const QString &name, const QByteArray &owner) {
+            QDir(temp.path()).mkpath(name + u"/sub"_s);
+            if (!owner.isNull()) {
+                QFile file(temp.filePath(name + u"/owner"_s));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(owner);
+            }
+        };
+        const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+        folder(u"quarnel-run-gone01"_s, QByteArray::number(gone) + " 1\n");
+        folder(u"quarnel-run-reused"_s, self + " not-my-start\n");
+        folder(u"quarnel-run-alive1"_s,
+               self + ' ' +
+                   processStartMark(qint64(self.toLongLong())).value_or(QString()).toUtf8() + '\n');
+        folder(u"quarnel-run-noowner"_s, QByteArray());
+        folder(u"someone-else-gone01"_s, QByteArray::number(gone) + " 1\n");
+        QStringList removed = removeStaleRunFolders();
+        set.reset();
+        for (QString &path : removed)
+            path = QFileInfo(path).fileName();
+        removed.sort();
+        QCOMPARE(removed, (QStringList{u"quarnel-run-gone01"_s, u"quarnel-run-reused"_s}));
+        QStringList left = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(left.size(), 4); // this run's own, the live one, the one without owner, another's
+        QVERIFY(left.contains(u"quarnel-run-alive1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->anyProcessLeft(), 20000); // its folders can go then
     }
 
     void destroyedRun_leavesTheBackEndRunning()

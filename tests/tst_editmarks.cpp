@@ -87,17 +87,21 @@ private slots:
         QTest::addColumn<Clicks>("clicks");
         QTest::addColumn<int>("selected");
         QTest::addColumn<MenuEntries>("entries");
+        // Saving needs an edit; applying needs a table.
         QTest::newRow("nothing edited")
             << Clicks{} << 0
             << MenuEntries{u"-Restore loaded speeds"_s, u"-Restore all loaded speeds"_s,
+                           u"-Save Edits As\u2026"_s, u"+Apply Edits from File\u2026"_s,
                            u"+Show Back-End Output"_s};
         QTest::newRow("the selected code edited")
             << Clicks{{1, 2}} << 1
             << MenuEntries{u"+Restore loaded speeds"_s, u"+Restore all loaded speeds"_s,
+                           u"+Save Edits As\u2026"_s, u"+Apply Edits from File\u2026"_s,
                            u"+Show Back-End Output"_s};
         QTest::newRow("another code edited")
             << Clicks{{1, 2}} << 3
             << MenuEntries{u"-Restore loaded speeds"_s, u"+Restore all loaded speeds"_s,
+                           u"+Save Edits As\u2026"_s, u"+Apply Edits from File\u2026"_s,
                            u"+Show Back-End Output"_s};
     }
     void menu_offersWhatCanBeRestored()
@@ -217,14 +221,13 @@ private slots:
                               ? QPoint(last.center().x(), last.bottom() + 20)
                               : ui->codes()->visualRect(ui->codes()->model()->index(1, 0)).center();
         QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, modifiers, at);
-        QCOMPARE(ui->codes()->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(ui->selectedRows(), QList<int>{1});
         QCOMPARE(ui->boxes(&QCheckBox::isEnabled), u"01111"_s);
 
-        // Another entry is still selected by a click, with Ctrl or without.
+        // Another entry is still selected by a click; with Ctrl it joins the selection.
         QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, modifiers,
                           ui->codes()->visualRect(ui->codes()->model()->index(0, 0)).center());
-        QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 0);
+        QCOMPARE(ui->selectedRows(), (modifiers ? QList<int>{0, 1} : QList<int>{0}));
         QCOMPARE(ui->boxes(&QCheckBox::isEnabled), u"11111"_s);
     }
 

@@ -115,6 +115,7 @@ private slots:
         QVERIFY(!QFile::exists(ui->dir.file(u"config.pl"_s)));
         QCOMPARE(ui->speedMasks().at(1), qint16(6));
 
+        MessageSeam::queueAnswer(true); // the unpatched edit may go
         ui->clickLoad(ui->dir.file(u"other.bin"_s));
         QCOMPARE(ui->messages.size(), 2);
         QCOMPARE(ui->messages[1].text, u"Could not delete fe_input.dat."_s);

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/filedialog.h"
 
 using namespace Qt::StringLiterals;
@@ -147,6 +149,24 @@ private slots:
         QTest::newRow("save, no suffix is added")
             << true << u"patched"_s << u"patched"_s << QString();
         QTest::newRow("save, a lone quote") << true << u"fw\".bin"_s << u"fw\".bin"_s << QString();
+        // Qt's dialog itself would stay open without a word.
+#ifdef Q_OS_WIN
+        const QString tooLongText = u"The name is too long: a file name in this folder can "
+                                    "have at most 255 characters, and this one has %1."_s;
+#else
+        const QString tooLongText =
+            u"The name is too long: a file name in this folder can have at most 255 bytes, "
+            "and this one has %1 (a letter outside ASCII takes two or more)."_s;
+#endif
+        const QString tooLong = u"a"_s.repeated(296) + u".bin"_s;
+        QTest::newRow("save, a name longer than the folder takes")
+            << true << tooLong << QString() << tooLongText.arg(300);
+#ifndef Q_OS_WIN
+        // Short enough in characters for Qt, too long in the system's bytes.
+        const QString tooManyBytes = QString(130, QChar(0x0444)) + u".bin"_s;
+        QTest::newRow("save, a name of too many bytes")
+            << true << tooManyBytes << QString() << tooLongText.arg(264);
+#endif
         QTest::newRow("open, existing file")
             << false << u"my \"best\" fw.bin"_s << u"my \"best\" fw.bin"_s << QString();
         QTest::newRow("open, quotes around a name")
@@ -163,6 +183,8 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, warning);
 #ifdef Q_OS_WIN
+        if (save)
+            QSKIP("the system's own Save dialog asks there; the Windows road drives it");
         if (typed.contains(u'"'))
             QSKIP("a Windows file name cannot hold a double quote");
 #endif
@@ -187,7 +209,12 @@ private slots:
             // Typed as a person does, into the focused field.
             QApplication::setActiveWindow(fileDialog);
             edit->setFocus();
-            QTest::keyClicks(edit, typed);
+            // Long names and letters that QtTest cannot type go in as pasted.
+            if (typed.size() < 64 &&
+                std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; }))
+                QTest::keyClicks(edit, typed);
+            else
+                edit->insert(typed);
             typedText = edit->text();
             // The answer to a box: replace the file, or acknowledge the missing one.
             QTimer::singleShot(0, this, [&] {
@@ -215,6 +242,9 @@ private slots:
 
     void realDialog_cancelled_leavesAnEmptyName()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the system's own Save dialog asks there; the Windows road drives it");
+#endif
         QTimer::singleShot(0, this, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();

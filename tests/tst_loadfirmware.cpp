@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         ui->dir.write(u"fe_input.dat"_s, records(2));
         QTRY_COMPARE(ui->status(), u"FIRST%2.BIN (2 codes)"_s);
-        QVERIFY(!ui->ticker()->isActive());
+        // The watch ends with the analyzer.
+        QTRY_VERIFY(!ui->ticker()->isActive());
     }
 
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
@@ -135,8 +136,9 @@ private slots:
         ui->dir.write(u"fe_input.tmp"_s, records(4));
         QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
         QTRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
-        QVERIFY(!ui->ticker()->isActive());
-        QVERIFY(watcher->directories().isEmpty()); // the wait is over: nothing is watched
+        // Once the analyzer has ended the wait is over: nothing is watched.
+        QTRY_VERIFY(!ui->ticker()->isActive());
+        QVERIFY(watcher->directories().isEmpty() && watcher->files().isEmpty());
     }
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
@@ -227,7 +229,8 @@ private slots:
         QTRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
-        QCOMPARE(ui->messages.size(), 1);
+        // Told once the analyzer has ended, as a table still being written may grow.
+        QTRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(!ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
@@ -285,39 +288,29 @@ private slots:
         QCOMPARE(ui->messages[0].text, u"Could not open fe_input.dat."_s);
         QVERIFY(!ui->messages[0].reason.isEmpty());
         QVERIFY(!ui->patch()->isEnabled());
-        QVERIFY(!ui->ticker()->isActive());
+        QTRY_VERIFY(!ui->ticker()->isActive());
     }
 
-    void failures_stopTheLoad_andSayAnalysisCouldNotStart_data()
+    // A folder of the table's name is no stale table: it stays, the analyzer runs, and the
+    // box about its end says what is in the way.
+    void tableFolderInTheWay_theAnalyzerRuns_andItsFailureNamesTheFolder()
     {
-        QTest::addColumn<QString>("inTheWay"); // what lies in the program directory
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("reason"); // empty: any
-        QTest::newRow("stale table cannot be deleted")
-            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
-    }
-    void failures_stopTheLoad_andSayAnalysisCouldNotStart()
-    {
-        QFETCH(QString, inTheWay);
-        QFETCH(QString, what);
-        QFETCH(QString, reason);
-        // A folder of that name cannot be deleted as a file, not even by root.
-        if (inTheWay == u"table folder"_s) {
-            QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
-            ui->dir.writeBackend(ProgramDirFixture::analyzer());
-        }
+        QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             ProgramDirFixture::analyzer().endsWith(u".bat"_s)
+                                 ? QByteArray("exit /b 2\r\n")
+                                 : QByteArray("exit 2\n"));
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
+        QTRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
-        QCOMPARE(ui->messages[0].text, what);
-        QVERIFY(!ui->messages[0].reason.isEmpty());
-        if (!reason.isEmpty())
-            QCOMPARE(ui->messages[0].reason, reason);
-        QCOMPARE(ui->status(), u"Analysis could not be started."_s);
-        QVERIFY(!ui->ticker()->isActive());
-        QCOMPARE(ui->analyzerRuns(), 0);
-        QVERIFY(ui->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
-        QVERIFY(ui->load()->isEnabled());
+        QCOMPARE(ui->messages[0].text,
+                 u"The analyzer ended with exit status 2 and wrote no fe_input.dat."_s);
+        QVERIFY(ui->messages[0].reason.startsWith(u"A folder named fe_input.dat is in"_s));
+        QCOMPARE(ui->status(), u"Analysis failed."_s);
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        QVERIFY(QFileInfo(ui->dir.file(u"fe_input.dat/keep"_s)).isDir());
+        QVERIFY(!ui->patch()->isEnabled());
     }
 
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead_data()
@@ -363,7 +356,9 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
     }
 
-    void tableFromAProcessTheAnalyzerLeftBehind_isRead()
+    // No box says that the analyzer wrote no table while the process it left may still write
+    // it.
+    void tableFromAProcessTheAnalyzerLeftBehind_isRead_withoutAMessage()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
         ui->dir.write(u"table.src"_s, records(1));
@@ -371,9 +366,29 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->messages.size(), 1);
-        QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // An earlier analyzer that ignores being asked to end: the window says so and goes on,
+    // and the new analysis follows once the earlier one is gone.
+    void loadWhileAStubbornAnalyzerRuns_saysItIsEnded_andThenWaitsForTheNewOne()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        ui->dir.write(u"new.src"_s, records(2));
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "case \"$1\" in\n"
+                             "*old*) trap '' TERM; : > old.ready\n"
+                             "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
+                             "*) cp new.src t && mv t fe_input.dat ;;\n"
+                             "esac\n");
+        ui->clickLoad(ui->dir.file(u"old.bin"_s));
+        QTRY_VERIFY(QFile::exists(ui->dir.file(u"old.ready"_s)));
+        ui->clickLoad(ui->dir.file(u"new.bin"_s));
+        QCOMPARE(ui->status(), u"Ending the earlier analysis..."_s);
+        QVERIFY(ui->load()->isEnabled());
+        QTRY_COMPARE(ui->status(), u"new.bin (2 codes)"_s);
+        QVERIFY(ui->messages.isEmpty());
     }
 };
 

@@ -75,6 +75,27 @@ private slots:
                                 .arg(image.height())));
     }
 
+    // Two selected codes that differ: the box of a speed that only one allows is drawn partly
+    // ticked, unlike both a ticked and an unticked one.
+    void partlyTickedBox_isDrawnApart()
+    {
+        ui->loadTable(table);
+        ui->clickEntry(0);
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          ui->codes()->visualRect(ui->codes()->model()->index(1, 0)).center());
+        const auto indicator = [this](int box) {
+            const QImage image = ui->box(box)->grab().toImage();
+            const int side = int(13 * image.devicePixelRatio());
+            return image.copy(0, 0, side, side);
+        };
+        QCOMPARE(ui->box(1)->checkState(), Qt::PartiallyChecked); // 2.4x on PLUS6 alone
+        QCOMPARE(ui->box(2)->checkState(), Qt::Checked);          // 4x on both
+        QCOMPARE(ui->box(3)->checkState(), Qt::Unchecked);        // 6x on neither
+        const QImage partly = indicator(1);
+        QVERIFY(partly != indicator(2));
+        QVERIFY(partly != indicator(3));
+    }
+
     void statusText_isShortenedInTheMiddle_data()
     {
         QTest::addColumn<QString>("text");

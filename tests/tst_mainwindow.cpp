@@ -73,7 +73,7 @@ void MainWindowTest::controls_creationState()
     }
     if (auto *list = qobject_cast<QListView *>(control)) {
         QCOMPARE(list->model()->rowCount(), 0);
-        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
 }
 

@@ -156,6 +156,7 @@ private slots:
         QVERIFY(QDir::setCurrent(QDir::tempPath()));
         QVERIFY(QDir().rename(folder, folder + u".away"_s));
         QTemporaryDir elsewhere;
+        MessageSeam::queueAnswer(true); // the edit may go
         ui->clickLoad(elsewhere.filePath(u"NEW.BIN"_s));
         QVERIFY(QDir().rename(folder + u".away"_s, folder));
         QCOMPARE(ui->messages.size(), 1);
@@ -163,6 +164,7 @@ private slots:
                                            ui->dir.path().chopped(1)));
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
         QCOMPARE(ui->state().firmwareName, u"OLD.BIN"_s);
+        MessageSeam::queueAnswer(true); // asked again; its dialog is cancelled
         QCOMPARE(ui->loadDialogFolder(), QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // Back in the folder, Patch still pairs the old table's edit with its own firmware.

@@ -406,6 +406,10 @@ void TestPatchConfig::firstUnwritableChange_findsLineBreaksOfChanges()
     QFETCH(AppState, state);
     QFETCH(qsizetype, index);
     QCOMPARE(firstUnwritableChange(state), index);
+    // The Patch command's single pass finds the same record, and gives the text only without.
+    const CheckedPatchConfig checked = checkedPatchConfigText(state);
+    QCOMPARE(checked.firstUnwritable, index);
+    QCOMPARE(checked.text, index < 0 ? patchConfigText(state) : QByteArray());
 }
 
 void TestPatchConfig::perl_acceptsSyntax_data()

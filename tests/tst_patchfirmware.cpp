@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "app/statusline.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,29 @@ private slots:
         QTRY_COMPARE(ui->status(), u"Patched firmware written to second.bin."_s);
         QTRY_COMPARE(ui->status(), u"The patcher ended, but first.bin is missing."_s);
         QVERIFY(ui->messages.isEmpty());
+    }
+
+    // The status line belongs to the Load that was clicked after the Patch; the patcher's
+    // outcome is in the line's tooltip.
+    void patchThenLoad_theLoadKeepsTheStatusLine()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        ui->dir.writeBackend(ProgramDirFixture::patcher(),
+                             "while [ ! -e go ]; do sleep 0.05; done\ncp \"$1\" \"$2\"\n");
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        // An analyzer that writes no table and runs until the test has seen the outcome.
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
+        ui->clickLoad(ui->dir.file(u"NEXT.BIN"_s));
+        ui->dir.write(u"go"_s, "");
+        auto *line = ui->window.findChild<StatusLine *>(u"status"_s);
+        QTRY_COMPARE(line->earlier(), u"Patched firmware written to out.bin."_s);
+        ui->dir.write(u"stop"_s, "");
+        QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
+        QVERIFY(ui->messages.isEmpty());
+        // The next operation starts afresh.
+        ui->clickLoad(QString());
+        QCOMPARE(line->earlier(), QString());
     }
 
     void cancelledPatch_touchesNothing()

@@ -4,9 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+
+#include "platform/backend.h"
+#include "platform/backendrun.h"
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/programdir.h"
 #ifndef Q_OS_WIN
@@ -66,12 +76,19 @@ class SessionTest : public QObject {
             const int before = tables;
             const Report loading = session.load(QDir::toNativeSeparators(dir.file(name)));
             [&] {
-                QCOMPARE(loading.status, u"Waiting for media code analysis..."_s);
+                // The run before may still be ending; the new analyzer starts after it.
+                if (loading.status == u"Ending the earlier analysis..."_s)
+                    QTRY_VERIFY(!later.isEmpty() && later.last().status == waiting);
+                else
+                    QCOMPARE(loading.status, waiting);
                 QTRY_COMPARE(tables, before + 1);
+                // The analyzer's end makes the table final.
+                QTRY_VERIFY(!session.findChild<QTimer *>(u"ticker"_s)->isActive());
             }();
             return session.readTable();
         }
 
+        const QString waiting = u"Waiting for media code analysis..."_s;
         ProgramDirFixture dir;
         Session session;
         Report startReport;
@@ -82,7 +99,11 @@ class SessionTest : public QObject {
 
 private slots:
     void init() { s = std::make_unique<Started>(); }
-    void cleanup() { s.reset(); }
+    void cleanup()
+    {
+        s.reset();
+        setTerminalForTesting(std::nullopt);
+    }
 
     void startUp_takesTheProgramFolder_andMakesItCurrent()
     {
@@ -94,6 +115,28 @@ private slots:
         QVERIFY(!s->startReport.failure);
         QCOMPARE(s->session.programDir(), s->dir.path());
         QCOMPARE(QDir::current().canonicalPath(), QDir(s->dir.path()).canonicalPath());
+    }
+
+    // The run folders of a front end that was killed; those of running ones stay.
+    void startUp_removesStaleRunFolders()
+    {
+        s.reset();
+        QTemporaryDir stale(QDir::tempPath() + u"/quarnel-run-XXXXXX"_s);
+        QFile owner(stale.filePath(u"owner"_s));
+        QVERIFY(owner.open(QIODevice::WriteOnly));
+        owner.write(QByteArray::number(QCoreApplication::applicationPid()) + " an-earlier-start\n");
+        owner.close();
+        QTemporaryDir live(QDir::tempPath() + u"/quarnel-run-XXXXXX"_s);
+        QFile liveOwner(live.filePath(u"owner"_s));
+        QVERIFY(liveOwner.open(QIODevice::WriteOnly));
+        liveOwner.write(QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                        processStartMark(QCoreApplication::applicationPid()).value().toUtf8() +
+                        '\n');
+        liveOwner.close();
+        s = std::make_unique<Started>();
+        QVERIFY(!s->startReport.failure);
+        QVERIFY(!QFileInfo::exists(stale.path()));
+        QVERIFY(QFileInfo::exists(live.filePath(u"owner"_s)));
     }
 
     void startUp_withoutAUsableFolder_fails()
@@ -168,8 +211,6 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason"); // empty: any
         const QString analyzer = ProgramDirFixture::analyzer();
-        QTest::newRow("stale table cannot be deleted")
-            << u"table folder"_s << u"Could not delete fe_input.dat."_s << QString();
         QTest::newRow("analyzer missing")
             << QString() << u"Could not start %1."_s.arg(analyzer) << QString();
         QTest::newRow("analyzer is a folder")
@@ -184,11 +225,7 @@ private slots:
         QFETCH(QString, inTheWay);
         QFETCH(QString, what);
         QFETCH(QString, reason);
-        // Folders of those names cannot be deleted or read as files, not even by root.
-        if (inTheWay == u"table folder"_s) {
-            QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
-            s->dir.writeBackend(ProgramDirFixture::analyzer());
-        }
+        // A folder of that name cannot be read as a file, not even by root.
         if (inTheWay == u"analyzer folder"_s)
             QVERIFY(QDir().mkpath(s->dir.file(ProgramDirFixture::analyzer())));
         if (inTheWay == u"unreadable analyzer"_s &&
@@ -208,6 +245,47 @@ private slots:
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
     }
 
+    // The stale-table step deletes an ordinary file only: a folder of the table's name stays,
+    // the analyzer runs all the same, and its failure to write the table names the folder.
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("what");
+        const bool batch = ProgramDirFixture::analyzer().endsWith(u".bat"_s);
+        // The usual publishing moves the file into the folder and ends well.
+        QTest::newRow("moved into the folder")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.tmp >nul\r\n"
+                                   "move /y fe_input.tmp fe_input.dat >nul\r\n")
+                      : QByteArray("cp FW.BIN fe_input.tmp && mv fe_input.tmp fe_input.dat\n"))
+            << u"The analyzer ended without writing fe_input.dat."_s;
+        QTest::newRow("writing fails")
+            << (batch ? QByteArray("copy /y FW.BIN fe_input.dat >nul\r\nexit /b 1\r\n")
+                      : QByteArray("cat FW.BIN > fe_input.dat || exit 1\n"))
+            << u"The analyzer ended with exit status 1 and wrote no fe_input.dat."_s;
+    }
+    void tableFolderInTheWay_isNamedWhenTheAnalyzerWritesNoTable()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, what);
+        QVERIFY(QDir().mkpath(s->dir.file(u"fe_input.dat/keep"_s)));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), lines);
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
+        QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
+        QVERIFY(!report.failure);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        const Report &ended = s->later.first();
+        QVERIFY(ended.failure);
+        QCOMPARE(ended.failure->what, what);
+        QCOMPARE(ended.failure->reason,
+                 u"A folder named fe_input.dat is in the program folder, where the table is "
+                 "written. Move or rename it, then load again."_s);
+        QCOMPARE(ended.status, u"Analysis failed."_s);
+        QVERIFY(QFileInfo(s->dir.file(u"fe_input.dat/keep"_s)).isDir());
+        QCOMPARE(s->tables, 0);
+    }
+
     void namedFirmware_mustBeReadable()
     {
         s->dir.writeBackend(ProgramDirFixture::analyzer());
@@ -217,6 +295,40 @@ private slots:
         QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
         QVERIFY(s->session.state().firmwarePath.isEmpty());
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // A file whose name's bytes are not valid text comes to the program with replacement
+    // characters in its name, which name no file: the name is refused as such, from the
+    // command line or a drop as from the Open dialog.
+    void firmwareNameThatIsNotText_isRefusedAsSuch_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named") << true;
+        QTest::newRow("chosen in the dialog") << false;
+    }
+    void firmwareNameThatIsNotText_isRefusedAsSuch()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux keeps a file name as bytes that need not be text");
+#else
+        QFETCH(bool, named);
+        s->dir.writeBackend(ProgramDirFixture::analyzer());
+        const QByteArray bytes = QFile::encodeName(s->dir.path()) + "fw\xff\xfe.bin";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const auto removed = qScopeGuard([&bytes] { ::unlink(bytes.constData()); });
+        const QString path = QFile::decodeName(bytes);
+        const Report report = named ? s->session.loadNamed(path) : s->session.load(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
+        QCOMPARE(report.failure->reason,
+                 u"Its name is not valid text in the system's encoding (UTF-8), so the program "
+                 "cannot name the file. Rename it, then load it again."_s);
+        QVERIFY(!report.status);
+        QVERIFY(s->session.state().firmwarePath.isEmpty());
+        QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+#endif
     }
 
     // Tables of five, three and no codes: each replaces the rows whole, each row starts
@@ -340,14 +452,142 @@ private slots:
             Processes::groupOf(s->dir.read(u"slow.pid"_s).trimmed().toLongLong());
         QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
 
-        s->session.load(s->dir.file(u"fast.bin"_s));
+        QCOMPARE(s->session.load(s->dir.file(u"fast.bin"_s)).status,
+                 u"Ending the earlier analysis..."_s);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status, s->waiting);
         // Ended before the new analyzer started: nothing of it is left to publish later.
         QVERIFY(!Processes::groupIsRunning(slowGroup));
         QTRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"fast.bin (1 codes)"_s);
         QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
-        QVERIFY(s->later.isEmpty());
+        QCOMPARE(s->later.size(), 1);
 #endif
+    }
+
+    // An earlier analyzer that ignores being asked to end: Load returns at once, saying that
+    // it is being ended, and the analyzer starts on the newest choice once it is gone.
+    void laterLoad_endsAStubbornAnalysis_withoutWaitingForIt_data()
+    {
+        QTest::addColumn<QStringList>("loads"); // while the earlier analysis is ended
+        QTest::newRow("one Load") << QStringList{u"new.bin"_s};
+        QTest::newRow("another Load in that time") << QStringList{u"other.bin"_s, u"new.bin"_s};
+    }
+    void laterLoad_endsAStubbornAnalysis_withoutWaitingForIt()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QStringList, loads);
+        s->dir.write(u"new.src"_s, records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "case \"$1\" in\n"
+                            "*old*) trap '' TERM; : > old.ready\n"
+                            "  while [ -e old.ready ]; do sleep 0.1; done ;;\n"
+                            "*new*) cp new.src t.new && mv t.new fe_input.dat ;;\n"
+                            "esac\n");
+        QCOMPARE(s->session.load(s->dir.file(u"old.bin"_s)).status, s->waiting);
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        for (const QString &name : loads) {
+            const Report report = s->session.load(s->dir.file(name));
+            QCOMPARE(report.status, u"Ending the earlier analysis..."_s);
+            QVERIFY(!report.failure && !report.statusAfterMessage);
+            QCOMPARE(s->session.state().firmwareName, name);
+            QVERIFY(s->session.state().rows.isEmpty());
+            QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        }
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status, s->waiting);
+        QVERIFY(!s->later.first().failure);
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"new.bin (1 codes)"_s);
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()),
+                 (QList<QStringList>{{s->dir.file(u"old.bin"_s)}, {s->dir.file(u"new.bin"_s)}}));
+        QCOMPARE(s->later.size(), 1);
+    }
+
+    // A worker of the earlier analysis that left its group writes its table while the run is
+    // ended: the new analyzer starts only once it is gone, so that table is never taken for
+    // the new firmware's.
+    void tableOfASupersededWorker_isNeverTakenForTheNewFirmware()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.write(u"old.src"_s, records(3));
+        s->dir.writeBackend(
+            ProgramDirFixture::analyzer(),
+            "case \"$1\" in\n"
+            "*old*) setsid sh -c 'trap \"cp old.src t.old && mv t.old fe_input.dat\" TERM\n"
+            "    : > old.ready; while [ -e old.ready ]; do sleep 0.1; done' &\n"
+            "  wait ;;\n"
+            "esac\n"); // the new one writes no table
+        s->session.load(s->dir.file(u"old.bin"_s));
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        QCOMPARE(s->session.load(s->dir.file(u"new.bin"_s)).status,
+                 u"Ending the earlier analysis..."_s);
+        QTRY_COMPARE(s->later.size(), 2);
+        QCOMPARE(s->later.at(0).status, s->waiting);
+        QVERIFY(s->later.at(1).failure);
+        QCOMPARE(s->later.at(1).failure->what,
+                 u"The analyzer ended without writing fe_input.dat."_s);
+        QCOMPARE(s->tables, 0);
+        QVERIFY(!QFile::exists(s->dir.file(u"fe_input.dat"_s)));
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
+    }
+
+    // An analyzer that writes its table in place: an empty file is no table while it runs,
+    // and each change to the table while it runs is read again, so the rows follow the file.
+    void tableWrittenInPlace_isReadAgainAsItGrows()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.write(u"two.src"_s, records(2));
+        s->dir.write(u"three.src"_s, records(3).mid(2 * 54));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                            "sleep 0.05; done; }\n"
+                            ": > fe_input.dat; : > created\n"
+                            "wait_for go1; cat two.src >> fe_input.dat\n"
+                            // half a record first: no warning while more may follow
+                            "wait_for go2; head -c 20 three.src >> fe_input.dat\n"
+                            "wait_for go3; tail -c +21 three.src >> fe_input.dat\n"
+                            "wait_for go4\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
+        auto *ticker = s->session.findChild<QTimer *>(u"ticker"_s);
+        QVERIFY(ticker);
+        QSignalSpy ticks(ticker, &QTimer::timeout);
+        QVERIFY(ticks.wait() && ticks.wait()); // the empty table was looked at, twice
+        QCOMPARE(s->tables, 0);
+
+        s->dir.write(u"go1"_s, "");
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+        s->dir.write(u"go2"_s, "");
+        QTRY_COMPARE(s->tables, 2);
+        Report report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (2 codes)"_s);
+        QVERIFY(!report.warning);
+        s->dir.write(u"go3"_s, "");
+        QTRY_COMPARE(s->tables, 3);
+        report = s->session.readTable();
+        QCOMPARE(report.status, u"FW.BIN (3 codes)"_s);
+        QCOMPARE(s->session.state().rows.at(2).mask, qint16(3));
+        s->dir.write(u"go4"_s, "");
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 3); // unchanged at the end: not read once more
+        QVERIFY(s->later.isEmpty());
+    }
+
+    // An analyzer that ends leaving an empty table has written a table of no codes.
+    void emptyTableAtTheAnalyzersEnd_isFinal()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), ": > fe_input.dat\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (0 codes)"_s);
+        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 1);
+        QVERIFY(s->later.isEmpty());
     }
 
     void analyzerEnd_withoutATable_isReported_data()
@@ -437,6 +677,84 @@ private slots:
                  text + u'\n' + backendScriptName(Backend::Patcher) + u"\nIt has not run yet.\n"_s);
     }
 
+    // A back end that hands its result to a process it started, and ends before it is there:
+    // no end is reported while that process lives, and the result is taken as usual.
+    void resultOfAWorker_isAwaitedBeforeTheEndIsReported_data()
+    {
+        QTest::addColumn<bool>("patcher");
+        QTest::newRow("analyzer") << false;
+        QTest::newRow("patcher") << true;
+    }
+    void resultOfAWorker_isAwaitedBeforeTheEndIsReported()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(bool, patcher);
+        if (patcher) {
+            s->loadTable(records(1));
+            s->dir.writeBackend(ProgramDirFixture::patcher(),
+                                "(sleep 1; cp config.pl t.out && mv t.out \"$2\") &\nexit 0\n");
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+            QTRY_COMPARE(s->later.size(), 1);
+            QCOMPARE(s->later.first().status, u"Patched firmware written to out.bin."_s);
+            QVERIFY(!s->later.first().failure);
+            return;
+        }
+        s->dir.write(u"table.src"_s, records(2));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "(sleep 1; cp table.src t && mv t fe_input.dat) &\nexit 0\n");
+        QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
+        QTRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+        QVERIFY(s->later.isEmpty());
+    }
+
+    // A terminal that runs the back end only after the grace: told, with the status as it
+    // is, and the late start is taken as usual. It gives up once the test's folder is gone.
+    void backEndNotStartedInItsTerminal_isToldAndAwaited_data()
+    {
+        QTest::addColumn<bool>("patcher");
+        QTest::newRow("analyzer") << false;
+        QTest::newRow("patcher") << true;
+    }
+    void backEndNotStartedInItsTerminal_isToldAndAwaited()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(bool, patcher);
+        if (patcher)
+            s->loadTable(records(1));
+        s->dir.write(u"term"_s,
+                     "#!/bin/sh\nshift\n" // the title
+                     "setsid -f sh -c 'while [ ! -e go ]; do [ -e term ] || exit; sleep 0.05; "
+                     "done; exec \"$@\"' "
+                     "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n");
+        QVERIFY(QFile::setPermissions(s->dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+        setTerminalForTesting(Terminal{s->dir.file(u"term"_s), false});
+        const QString script =
+            patcher ? ProgramDirFixture::patcher() : ProgramDirFixture::analyzer();
+        if (patcher) {
+            s->dir.writeBackend(script, "cp config.pl \"$2\"\n");
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        } else {
+            s->dir.writeAnalyzer(records(2));
+            QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
+        }
+        // The notice comes after the 5-s grace.
+        QTRY_COMPARE_WITH_TIMEOUT(s->later.size(), 1, 15000);
+        const Report &notice = s->later.first();
+        QVERIFY(notice.failure);
+        QCOMPARE(notice.failure->what, u"%1 has not started yet."_s.arg(script));
+        QVERIFY(!notice.status && !notice.statusAfterMessage);
+        s->dir.write(u"go"_s, {});
+        if (patcher) {
+            QTRY_COMPARE(s->later.size(), 2);
+            QCOMPARE(s->later.at(1).status, u"Patched firmware written to out.bin."_s);
+        } else {
+            QTRY_COMPARE(s->tables, 1);
+            QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
+            QCOMPARE(s->later.size(), 1);
+        }
+    }
+
     void edits_changeOnlyTheCurrentMask_andRestore()
     {
         s->loadTable(records(3));
@@ -506,6 +824,48 @@ private slots:
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
     }
 
+    // Patch, then Load at once: the patcher's end must not take the status line from the Load
+    // that waits for its table. Its status goes aside, for the line's tooltip; a failure keeps
+    // its box.
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("written") << QByteArray("cp \"$1\" \"$2\"\n")
+                                 << u"Patched firmware written to out.bin."_s << QString();
+        QTest::newRow("missing") << QByteArray("exit 0\n")
+                                 << u"The patcher ended, but out.bin is missing."_s << QString();
+        QTest::newRow("failed") << QByteArray("exit 4\n") << u"Patch failed."_s
+                                << u"The patcher ended with exit status 4."_s;
+    }
+    void earlierPatchEnd_leavesTheStatusToTheLoadInProgress()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, earlier);
+        QFETCH(QString, what);
+        s->loadTable(records(1));
+        // The patcher ends once the test lets it.
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            "while [ ! -e go ]; do sleep 0.05; done\n" + lines);
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        // An analyzer that writes no table and runs until the test has seen the outcome.
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
+        s->dir.write(u"NEXT.BIN"_s, "firmware");
+        QCOMPARE(s->session.load(s->dir.file(u"NEXT.BIN"_s)).status,
+                 u"Waiting for media code analysis..."_s);
+        s->dir.write(u"go"_s, "");
+        QTRY_VERIFY(!s->later.isEmpty());
+        s->dir.write(u"stop"_s, "");
+        const Report &report = s->later.first();
+        QVERIFY(!report.status);
+        QVERIFY(!report.statusAfterMessage);
+        QCOMPARE(report.earlier.value_or(QString()), earlier);
+        QCOMPARE(report.failure ? report.failure->what : QString(), what);
+    }
+
     // A config.pl that cannot be written ends the Patch before the patcher starts.
     void unwritableConfig_startsNoPatcher()
     {
@@ -541,6 +901,173 @@ private slots:
                  u"The patched firmware cannot be written to %1."_s.arg(output));
         QCOMPARE(s->dir.read(u"config.pl"_s), QByteArray("old"));
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
+    }
+
+    void severalRows_areEditedAtOnce_andToldOnce()
+    {
+        s->loadTable(records(5));
+        QList<std::pair<int, int>> changed;
+        connect(&s->session, &Session::masksChanged, this, [&changed](int first, int last) {
+            changed.append({first, last});
+        });
+        s->session.setMasks({3, 1}, {30, 10});
+        QCOMPARE(s->session.state().rows.at(3).mask, qint16(30));
+        QCOMPARE(s->session.state().rows.at(1).mask, qint16(10));
+        s->session.restoreMasks({1, 3});
+        QVERIFY(!s->session.state().rows.at(1).isChanged());
+        QVERIFY(!s->session.state().rows.at(3).isChanged());
+        QCOMPARE(changed, (QList<std::pair<int, int>>{{1, 3}, {1, 3}}));
+    }
+
+    // Only a patcher that ended with status 0 and left its output writes the edits; what it
+    // wrote is the config.pl of its start, and a code set back to its loaded speeds, or to
+    // the patched ones, holds no unwritten edit.
+    void unwrittenEdits_areThoseNoSuccessfulPatchWrote_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("writesOutput");
+        QTest::addColumn<int>("afterTheRun");
+        QTest::newRow("status 0 and the output") << 0 << true << 1;
+        QTest::newRow("status 0 and no output") << 0 << false << 3;
+        QTest::newRow("status 2 and the output") << 2 << true << 3;
+    }
+    void unwrittenEdits_areThoseNoSuccessfulPatchWrote()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, writesOutput);
+        QFETCH(int, afterTheRun);
+        s->loadTable(records(4)); // masks 1, 2, 3, 4
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+        s->session.setMasks({0, 1, 3}, {9, 9, 9});
+        s->session.setMask(3, 4); // back to the loaded speeds
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+
+        const bool batch = ProgramDirFixture::patcher().endsWith(u".bat"_s);
+        const QByteArray output = !writesOutput ? QByteArray()
+                                  : batch       ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
+                                                : QByteArray("cp config.pl \"$2\"\n");
+        s->dir.writeBackend(ProgramDirFixture::patcher(), output + exitWith(status));
+        QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+        // After config.pl was written: this edit is not in the patched firmware.
+        s->session.setMask(2, 9);
+        QTRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->session.unwrittenEditCount(), afterTheRun);
+        // The edits stay, marked as differing from the loaded firmware.
+        QCOMPARE(s->session.state().rows.at(0).mask, qint16(9));
+        QVERIFY(s->session.state().rows.at(0).isChanged());
+
+        s->session.setMask(2, 3); // back to its loaded speeds
+        QCOMPARE(s->session.unwrittenEditCount(), afterTheRun - 1);
+        if (afterTheRun == 1) {
+            s->session.setMask(0, 8);
+            QCOMPARE(s->session.unwrittenEditCount(), 1);
+            s->session.setMask(0, 9); // back to the patched speeds
+            QCOMPARE(s->session.unwrittenEditCount(), 0);
+        }
+        // A new table starts with nothing to write.
+        s->loadTable(records(4));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+    }
+
+    // What Save Edits As writes is what Patch writes into config.pl, and what Apply Edits reads
+    // back on another firmware: codes found by their bytes, the missing ones named.
+    void savedEdits_applyToAnotherTable()
+    {
+        s->loadTable(records(4));
+        s->session.setMasks({0, 2, 3}, {31, 17, 0});
+        const QString saved = s->dir.file(u"saved edits.pl"_s);
+        const Report report = s->session.saveEdits(saved);
+        QVERIFY(!report.failure);
+        QCOMPARE(report.status, u"Edits saved to saved edits.pl."_s);
+        QVERIFY(!s->session.writePatchConfig().failure);
+        QCOMPARE(s->dir.read(u"saved edits.pl"_s), s->dir.read(u"config.pl"_s));
+
+        // The next firmware lacks CODE2 and carries CODE0 and CODE3 at other places.
+        QByteArray next = tableRecord("CODE3", "Label 3", '+', 7) +
+                          tableRecord("CODE9", "Label 9", '-', 5) +
+                          tableRecord("CODE0", "Label 0", '-', 1);
+        s->loadTable(next);
+        const Report applied = s->session.applyEditsFile(saved);
+        QVERIFY(!applied.failure);
+        QCOMPARE(applied.information,
+                 u"Applied 2 edits.\nThis firmware does not carry the file's media code "
+                 "\"CODE2\"."_s);
+        QList<qint16> masks;
+        for (const CodeRow &row : s->session.state().rows)
+            masks.append(row.mask);
+        QCOMPARE(masks, (QList<qint16>{0, 5, 31}));
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+    }
+
+    void refusedEditsFile_appliesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a command among the entries")
+            << QByteArray("# This configuration file was automatically generated by the "
+                          "Quarnel Frontend.\r\n$ENABLE_PLUS_FORMAT_HACKING = 1;\r\n"
+                          "$ENABLE_DASH_FORMAT_HACKING = 1;\r\n@PLUS_PATCHES = (\r\n"
+                          "[ CODE1, 31 ],\r\nsystem(\"rm -rf ~\");\r\n);\r\n1;\r\n")
+            << u"Line 6 is not a line that Patch writes."_s;
+        QTest::newRow("empty") << QByteArray() << u"The file is empty."_s;
+    }
+    void refusedEditsFile_appliesNothing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        s->loadTable(records(2));
+        s->dir.write(u"edits.pl"_s, text);
+        const QString path = s->dir.file(u"edits.pl"_s);
+        const Report report = s->session.applyEditsFile(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"Could not apply the edits in %1."_s.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(report.failure->reason, reason);
+        QVERIFY(!report.information);
+        QCOMPARE(s->session.state().rows.at(1).mask, qint16(2));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+    }
+
+    void editsThatCannotBeSaved_nameTheFile()
+    {
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        QVERIFY(QDir().mkpath(s->dir.file(u"edits.pl/keep"_s)));
+        const QString path = s->dir.file(u"edits.pl"_s);
+        const Report report = s->session.saveEdits(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what,
+                 u"Could not write %1."_s.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!report.status);
+    }
+
+    // Saved edits are text: over a back end the next Load would run them, over the firmware
+    // the firmware would be gone.
+    void editsOverTheProgramsFilesOrTheFirmware_areRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a back end")
+            << ProgramDirFixture::analyzer()
+            << u"It is one of the program's own files. Choose another file."_s;
+        QTest::newRow("the table")
+            << u"fe_input.dat"_s << u"It is one of the program's own files. Choose another file."_s;
+        QTest::newRow("the firmware")
+            << u"FW.BIN"_s << u"It is the firmware that is loaded. Choose another file."_s;
+    }
+    void editsOverTheProgramsFilesOrTheFirmware_areRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        const QString path = s->dir.file(name);
+        const QByteArray before = s->dir.read(name);
+        const Report report = s->session.saveEdits(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"The edits cannot be saved to %1."_s.arg(path));
+        QCOMPARE(report.failure->reason, reason);
+        QCOMPARE(s->dir.read(name), before);
     }
 
     void cancelledPatch_returnsToTheProgramFolder_only()

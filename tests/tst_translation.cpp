@@ -1,6 +1,7 @@
 // The window in German: every text translated, the English window's geometry with nothing
 // cut off, and the access keys of Load and Patch; what goes into files and to the back ends
 // is the same in every language.
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -142,6 +143,37 @@ private slots:
               QCoreApplication::translate("Reports", "Waiting for media code analysis..."),
               QCoreApplication::translate("Reports", "%1 (%n codes)", nullptr, 32766)
                   .arg(u"FW123456.BIN"_s)})
+            QVERIFY2(status->fontMetrics().horizontalAdvance(text) <=
+                         status->contentsRect().width(),
+                     qPrintable(text));
+    }
+
+    // The list's context menu and the discard question in German: each entry and button has an
+    // access key of its own, and the status line's newer texts fit whole too.
+    void germanMenuAndQuestion_keepTheirAccessKeysApart()
+    {
+        QVERIFY(installTranslations(QLocale(QLocale::German, QLocale::Germany)));
+        WindowDriver ui;
+        QList<QKeySequence> keys;
+        for (const QString &name :
+             {u"restoreOne"_s, u"restoreAll"_s, u"saveEdits"_s, u"applyEdits"_s, u"showOutput"_s}) {
+            const auto *action = ui.window.findChild<QAction *>(name);
+            QVERIFY2(action, qPrintable(name));
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(action->text()));
+            keys.append(key);
+        }
+        QCOMPARE(ui.window.findChild<QAction *>(u"saveEdits"_s)->text(),
+                 u"\u00c4nderungen &speichern unter\u2026"_s);
+        // Cancel is Qt's own button, in German where Qt's translations are installed.
+        const QString discard = QCoreApplication::translate("MainWindow", "&Discard");
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        QCOMPARE(discard, u"&Verwerfen"_s);
+        QVERIFY(QKeySequence::mnemonic(discard) != QKeySequence::mnemonic(cancel));
+        auto *status = ui.window.findChild<QLabel *>(u"status"_s);
+        for (const QString &text :
+             {QCoreApplication::translate("Reports", "Patch failed."),
+              QCoreApplication::translate("Reports", "Ending the earlier analysis...")})
             QVERIFY2(status->fontMetrics().horizontalAdvance(text) <=
                          status->contentsRect().width(),
                      qPrintable(text));

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "analysis/firmwareanalysis.h"
 #include "patch/patcher.h"
 #include "platform/backendrun.h"
@@ -50,6 +52,15 @@ QList<qint16> WindowDriver::loadedMasks() const
 QListView *WindowDriver::codes() const
 {
     return window.findChild<QListView *>(u"codes"_s);
+}
+
+QList<int> WindowDriver::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : codes()->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QCheckBox *WindowDriver::box(int i) const

@@ -38,6 +38,8 @@ public:
     QList<qint16> speedMasks() const;
     QList<qint16> loadedMasks() const;
     QListView *codes() const;
+    // The selected entries of the list, in list order.
+    QList<int> selectedRows() const;
     QCheckBox *box(int i) const;
     // One character per speed box: '1' where the property holds, for example "10101".
     QString boxes(bool (QCheckBox::*property)() const) const;

@@ -70,6 +70,26 @@
         <source>%1 ended with exit status %2. Press Enter to close this window.</source>
         <translation>%1 endete mit dem Exit-Status %2. Drücken Sie die Eingabetaste, um dieses Fenster zu schließen.</translation>
     </message>
+    <message>
+        <source>Could not make a folder for the run in %1: %2</source>
+        <translation>Für den Lauf konnte in %1 kein Ordner angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 ended without running it. The program keeps waiting for it.</source>
+        <translation>%1 endete, ohne es auszuführen. Das Programm wartet weiter darauf.</translation>
+    </message>
+    <message>
+        <source>%1 is open, but has not run it in %2 seconds. The program keeps waiting for it.</source>
+        <translation>%1 ist geöffnet, hat es aber in %2 Sekunden nicht ausgeführt. Das Programm wartet weiter darauf.</translation>
+    </message>
+    <message>
+        <source>%1 has not started yet.</source>
+        <translation>%1 ist noch nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>The console window of %1 shows what it printed. It stays open until a key is pressed.</source>
+        <translation>Das Konsolenfenster von %1 zeigt seine Ausgabe. Es bleibt offen, bis eine Taste gedrückt wird.</translation>
+    </message>
 </context>
 <context>
     <name>CodeLabelModel</name>
@@ -129,6 +149,17 @@
     </message>
 </context>
 <context>
+    <name>FileNameLimit</name>
+    <message>
+        <source>The name is too long: a file name in this folder can have at most %1 bytes, and this one has %2 (a letter outside ASCII takes two or more).</source>
+        <translation>Der Name ist zu lang: Ein Dateiname in diesem Ordner darf höchstens %1 Bytes haben, dieser hat %2 (ein Buchstabe außerhalb von ASCII belegt zwei oder mehr).</translation>
+    </message>
+    <message>
+        <source>The name is too long: a file name in this folder can have at most %1 characters, and this one has %2.</source>
+        <translation>Der Name ist zu lang: Ein Dateiname in diesem Ordner darf höchstens %1 Zeichen haben, dieser hat %2.</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareAnalysis</name>
     <message>
         <source>Could not delete %1.</source>
@@ -140,6 +171,21 @@
     <message>
         <source>Could not open %1.</source>
         <translation>%1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Its name is not valid text in the system&apos;s encoding (UTF-8), so the program cannot name the file. Rename it, then load it again.</source>
+        <translation>Ihr Name ist in der Kodierung des Systems (UTF-8) ungültig, daher kann das Programm die Datei nicht ansprechen. Benennen Sie sie um und laden Sie sie dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>FrontEndInstance</name>
+    <message>
+        <source>%1 already runs from this program folder, but it did not answer within 2 seconds.</source>
+        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von 2 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
+        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
     </message>
 </context>
 <context>
@@ -180,6 +226,42 @@
         <source>Show Back-End &amp;Output</source>
         <translation>Back-End-Ausgabe an&amp;zeigen</translation>
     </message>
+    <message>
+        <source>Save Edits As</source>
+        <translation>Änderungen speichern unter</translation>
+    </message>
+    <message>
+        <source>Apply Edits from File</source>
+        <translation>Änderungen aus Datei übernehmen</translation>
+    </message>
+    <message>
+        <source>Edits</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <source>&amp;Save Edits As…</source>
+        <translation>Änderungen &amp;speichern unter…</translation>
+    </message>
+    <message>
+        <source>Apply &amp;Edits from File…</source>
+        <translation>Änderungen aus &amp;Datei übernehmen…</translation>
+    </message>
+    <message>
+        <source>Discard the changes to 1 media code?</source>
+        <translation>Die Änderungen an 1 Medien-Code verwerfen?</translation>
+    </message>
+    <message>
+        <source>Discard the changes to %1 media codes?</source>
+        <translation>Die Änderungen an %1 Medien-Codes verwerfen?</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>%1 media codes selected.</source>
+        <translation>%1 Medien-Codes ausgewählt.</translation>
+    </message>
 </context>
 <context>
     <name>OutputPath</name>
@@ -190,6 +272,18 @@
     <message>
         <source>It is one of the program&apos;s own files. Choose another output file.</source>
         <translation>Das ist eine der eigenen Dateien des Programms. Wählen Sie eine andere Ausgabedatei.</translation>
+    </message>
+    <message>
+        <source>The edits cannot be saved to %1.</source>
+        <translation>Die Änderungen können nicht in %1 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>It is one of the program&apos;s own files. Choose another file.</source>
+        <translation>Sie ist eine der eigenen Dateien des Programms. Wählen Sie eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>It is the firmware that is loaded. Choose another file.</source>
+        <translation>Sie ist die geladene Firmware. Wählen Sie eine andere Datei.</translation>
     </message>
 </context>
 <context>
@@ -357,6 +451,18 @@ Soll sie überschrieben werden?</translation>
     <message>
         <source>The last %1 KiB of what it printed:</source>
         <translation>Die letzten %1 KiB seiner Ausgabe:</translation>
+    </message>
+    <message>
+        <source>Ending the earlier analysis...</source>
+        <translation>Die vorige Analyse wird beendet...</translation>
+    </message>
+    <message>
+        <source>A folder named %1 is in the program folder, where the table is written. Move or rename it, then load again.</source>
+        <translation>Im Programmordner, in den die Tabelle geschrieben wird, liegt ein Ordner namens %1. Verschieben Sie ihn oder benennen Sie ihn um, und laden Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Edits saved to %1.</source>
+        <translation>Änderungen in %1 gespeichert.</translation>
     </message>
 </context>
 <context>

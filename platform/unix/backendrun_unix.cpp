@@ -1,11 +1,13 @@
 #include "platform/backendrun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -19,9 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A terminal program may hand the command to a server and return at once; the server gets
-// this many ticks to start the back end before the start counts as failed.
+// The ticks of the watch a terminal program has to start the back end before the wait is
+// told of (or, where no one waits for a late start, a terminal that ended counts as failed).
 constexpr int launcherGraceTicks = 50;
+constexpr int watchInterval = 100; // milliseconds, as the watch ticks
 
 std::optional<int> readNumber(const QString &path)
 {
@@ -49,7 +52,9 @@ struct BackendRun::Native {
     qint64 launchGroup = 0; // the process group the start made
     qint64 runnerPid = 0;   // the shell around the back end, once it has started
     qint64 runnerGroup = 0;
-    int launcherGoneTicks = 0;
+    QByteArray backendMark; // as the back end and what it starts hold it in their environment
+    QSet<qint64> asked;     // processes, and as negative numbers groups, signalled so far
+    QSet<qint64> killed;
 
     void readRunnerPid(const QString &pidFile)
     {
@@ -59,6 +64,17 @@ struct BackendRun::Native {
             runnerPid = *pid;
             runnerGroup = Processes::groupOf(runnerPid);
         }
+    }
+
+    // The run's own group and, where a terminal server started the back end, the group of the
+    // shell around it; never the front end's own group.
+    QList<qint64> groups() const
+    {
+        QList<qint64> found;
+        for (const qint64 group : {launchGroup, runnerGroup})
+            if (group > 1 && group != ::getpgrp() && !found.contains(group))
+                found.append(group);
+        return found;
     }
 };
 
@@ -75,16 +91,70 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &)
     m_native.reset(new Native);
     // The start gives the run a session and process group of its own.
     m_native->launchGroup = Processes::groupOf(pid);
+    m_native->backendMark =
+        QByteArray(runMarkVariable) + '=' + QFile::encodeName(m_dir->path()) + "/backend";
+    return std::nullopt;
+}
+
+bool BackendRun::processesLeft(bool backendOnly) const
+{
+    if (!m_native)
+        return false;
+    if (backendOnly)
+        return !Processes::matching({m_native->backendMark}, {}).isEmpty();
+    const QList<qint64> groups = m_native->groups();
+    if (!Processes::matching({m_native->backendMark}, groups).isEmpty())
+        return true;
+    return std::any_of(groups.cbegin(), groups.cend(), Processes::groupIsRunning) ||
+           (m_native->runnerPid != 0 && Processes::isRunning(m_native->runnerPid));
+}
+
+std::optional<QString> BackendRun::signalProcesses(bool force)
+{
+    if (m_dir)
+        m_native->readRunnerPid(runFile(u"pid"_s));
+    const int signal = force ? SIGKILL : SIGTERM;
+    QSet<qint64> &signalled = force ? m_native->killed : m_native->asked;
+    const auto send = [&](qint64 id) -> std::optional<QString> {
+        if (signalled.contains(id))
+            return std::nullopt;
+        if (::kill(pid_t(id), signal) != 0 && errno != ESRCH)
+            return qt_error_string(errno);
+        signalled.insert(id);
+        return std::nullopt;
+    };
+    // A group with no process left is not signalled: its number may since have gone to
+    // someone else's. Whatever left the groups is found by its mark.
+    const QList<qint64> groups = m_native->groups();
+    for (const qint64 group : groups)
+        if (Processes::groupIsRunning(group))
+            if (auto refused = send(-group))
+                return refused;
+    for (const qint64 pid : Processes::matching({m_native->backendMark}, groups))
+        if (auto refused = send(pid))
+            return refused;
     return std::nullopt;
 }
 
 void BackendRun::check()
 {
+    ++m_ticks;
+    if (m_ended) { // the back end's command has ended; what it started is followed
+        if (!processesLeft(true)) {
+            finish();
+            emit workersEnded();
+        }
+        return;
+    }
     const auto endWithStatus = [this](std::optional<int> status) {
-        finish();
+        m_ended = true;
         const QByteArray output = outputTail(runFile(u"output"_s));
-        emit ended(RunEnd{status, lastLines(output),
-                          m_terminalName.isEmpty() ? std::optional(output) : std::nullopt});
+        const RunEnd end{status, lastLines(output),
+                         m_terminalName.isEmpty() ? std::optional(output) : std::nullopt,
+                         processesLeft(true)};
+        if (!end.workersLeft)
+            finish();
+        emit ended(end);
     };
     if (const auto status = readNumber(runFile(u"status"_s))) {
         endWithStatus(status);
@@ -97,56 +167,48 @@ void BackendRun::check()
             endWithStatus(readNumber(runFile(u"status"_s)));
         return;
     }
-    const auto launcherStatus = readNumber(runFile(u"launcher"_s));
-    if (!launcherStatus)
+    if (m_terminalName.isEmpty())
         return;
-    if (*launcherStatus != 0) {
+    const auto launcherStatus = readNumber(runFile(u"launcher"_s));
+    if (launcherStatus && *launcherStatus != 0) {
         finish();
         emit failedToStart(couldNotStart(tr("%1 ended with exit status %2.")
                                              .arg(m_terminalName, QString::number(*launcherStatus)),
                                          lastLines(outputTail(runFile(u"launcher-output"_s)))));
-    } else if (++m_native->launcherGoneTicks >= launcherGraceTicks) {
-        finish();
-        emit failedToStart(
-            couldNotStart(tr("%1 ended without running %2.").arg(m_terminalName, m_script)));
+        return;
     }
+    // A terminal program may hand the command to a server, which may take its time; the
+    // grace counts from the start.
+    if (m_ticks < launcherGraceTicks)
+        return;
+    if (!awaitsLateStart()) {
+        if (launcherStatus) {
+            finish();
+            emit failedToStart(
+                couldNotStart(tr("%1 ended without running %2.").arg(m_terminalName, m_script)));
+        }
+        return;
+    }
+    if (m_noticeGiven)
+        return;
+    m_noticeGiven = true;
+    const QString reason =
+        launcherStatus
+            ? tr("%1 ended without running it. The program keeps waiting for it.")
+                  .arg(m_terminalName)
+            : tr("%1 is open, but has not run it in %2 seconds. The program keeps waiting for it.")
+                  .arg(m_terminalName, QString::number(launcherGraceTicks * watchInterval / 1000));
+    emit notStartedYet(Failure{tr("%1 has not started yet.").arg(m_script), reason});
 }
 
-std::optional<Failure> BackendRun::stop()
+std::optional<QString> processStartMark(qint64 pid)
 {
-    const auto couldNotEnd = [this](const QString &reason) {
-        return Failure{tr("Could not end the earlier run of %1.").arg(m_script), reason};
-    };
-    if (!m_native) {
-        finish();
-        return std::nullopt;
-    }
-    if (m_dir)
-        m_native->readRunnerPid(runFile(u"pid"_s));
-    // The run's own group and, where a terminal server started the back end, the group of the
-    // shell around it; never the front end's own group. A group with no process left is not
-    // signalled: its number may since have gone to someone else's.
-    QList<qint64> groups;
-    for (const qint64 group : {m_native->launchGroup, m_native->runnerGroup})
-        if (group > 1 && group != ::getpgrp() && !groups.contains(group) &&
-            Processes::groupIsRunning(group))
-            groups.append(group);
-    const auto anyRunning = [&groups] {
-        for (const qint64 group : groups)
-            if (Processes::groupIsRunning(group))
-                return true;
-        return false;
-    };
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        for (const qint64 group : groups)
-            if (::kill(-pid_t(group), signal) != 0 && errno != ESRCH)
-                return couldNotEnd(qt_error_string(errno));
-        for (int i = 0; i < 100 && anyRunning(); ++i)
-            QThread::msleep(20);
-        if (!anyRunning()) {
-            finish();
+    if (QFileInfo(u"/proc/self/stat"_s).exists()) {
+        const auto s = Processes::stat(QString::number(pid));
+        if (!s || s->state == 'Z')
             return std::nullopt;
-        }
+        return QString::number(s->startTime);
     }
-    return couldNotEnd(tr("Some of its processes are still running."));
+    // Without /proc only whether it runs can be told.
+    return Processes::isRunning(pid) ? std::optional<QString>(u"0"_s) : std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -29,9 +30,9 @@ std::optional<Stat> stat(const QString &pid)
     // "pid (name) state ppid pgrp ...": the name may hold anything, so read after its end.
     const QByteArray line = file.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 3 || fields[0].isEmpty())
+    if (fields.size() < 20 || fields[0].isEmpty())
         return std::nullopt;
-    return Stat{fields[0].at(0), fields[2].toLongLong()};
+    return Stat{fields[0].at(0), fields[2].toLongLong(), fields[19].toLongLong()};
 }
 
 bool isRunning(qint64 pid)
@@ -55,6 +56,37 @@ bool groupIsRunning(qint64 group)
             return true;
     }
     return false;
+}
+
+QList<qint64> matching(const QList<QByteArray> &environmentEntries, const QList<qint64> &groups)
+{
+    QList<qint64> found;
+    if (!haveProc())
+        return found;
+    const QString self = QString::number(::getpid());
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (!entry.front().isDigit() || entry == self)
+            continue;
+        const auto s = stat(entry);
+        if (!s || s->state == 'Z')
+            continue;
+        bool matches = groups.contains(s->group);
+        if (!matches && !environmentEntries.isEmpty()) {
+            // Readable only for this user's own processes; the others are no run's.
+            QFile file(u"/proc/"_s + entry + u"/environ"_s);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> variables = file.readAll().split('\0');
+                matches =
+                    std::any_of(variables.cbegin(), variables.cend(), [&](const QByteArray &v) {
+                        return environmentEntries.contains(v);
+                    });
+            }
+        }
+        if (matches)
+            found.append(entry.toLongLong());
+    }
+    return found;
 }
 
 qint64 groupOf(qint64 pid)

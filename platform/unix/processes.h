@@ -13,6 +13,7 @@ namespace Processes {
 struct Stat {
     char state = 0;
     qint64 group = 0;
+    qint64 startTime = 0; // in clock ticks since the system's start
 };
 std::optional<Stat> stat(const QString &pid);
 
@@ -20,5 +21,8 @@ bool isRunning(qint64 pid);
 bool groupIsRunning(qint64 group);
 // The process group of a running process; 0 when there is none to tell.
 qint64 groupOf(qint64 pid);
+// The running processes but this one whose environment, as they were started, holds one of
+// the entries ("NAME=value") or that are in one of the groups. Where there is no /proc, none.
+QList<qint64> matching(const QList<QByteArray> &environmentEntries, const QList<qint64> &groups);
 
 } // namespace Processes

@@ -1,19 +1,24 @@
 #include "platform/backendrun.h"
 
+#include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cstddef>
 
 #include <windows.h>
 
 // A run on Windows: the back end's batch file in a console window of its own, its exit code
-// read from cmd.exe and its processes held in a job, so that a superseding run can end all.
+// read from cmd.exe (or, where the console is held open after a failure, from the run's
+// folder) and its processes held in a job, so that a superseding run can end all.
 
 using namespace Qt::StringLiterals;
 
 struct BackendRun::Native {
     HANDLE process = nullptr;
     HANDLE job = nullptr;
+    DWORD pid = 0; // of cmd.exe
 
     Native() = default;
     Q_DISABLE_COPY_MOVE(Native)
@@ -54,6 +59,7 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
     // so that a superseding run can end all of it. Without KILL_ON_JOB_CLOSE the run
     // outlives the front end.
     m_native.reset(new Native);
+    m_native->pid = DWORD(pid);
     m_native->process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION |
                                         PROCESS_TERMINATE | PROCESS_SET_QUOTA,
                                     FALSE, DWORD(pid));
@@ -67,45 +73,100 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
     return std::nullopt;
 }
 
-void BackendRun::check()
+namespace {
+
+std::optional<int> readNumber(const QString &path)
 {
-    if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
-        return;
-    DWORD code = 0;
-    GetExitCodeProcess(m_native->process, &code);
-    finish();
-    emit ended(RunEnd{int(code), QString()});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const int value = file.readAll().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<Failure> BackendRun::stop()
+} // namespace
+
+bool BackendRun::processesLeft(bool backendOnly) const
 {
-    const auto couldNotEnd = [this](const QString &reason) {
-        return Failure{tr("Could not end the earlier run of %1.").arg(m_script), reason};
-    };
-    if (!m_native) {
-        finish();
-        return std::nullopt;
-    }
+    if (!m_native)
+        return false;
+    const bool shellRuns =
+        m_native->process && WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0;
+    if (!m_native->job)
+        return shellRuns && !backendOnly;
+    // The processes in the job; cmd.exe, which may hold its console open, counts only for all.
+    constexpr DWORD room = 256;
+    alignas(JOBOBJECT_BASIC_PROCESS_ID_LIST)
+        std::byte buffer[sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + room * sizeof(ULONG_PTR)]{};
+    auto *list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST *>(buffer);
+    if (!QueryInformationJobObject(m_native->job, JobObjectBasicProcessIdList, list,
+                                   DWORD(sizeof buffer), nullptr))
+        return GetLastError() == ERROR_MORE_DATA || shellRuns;
+    const ULONG_PTR *ids = list->ProcessIdList;
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+        if (!backendOnly || ids[i] != ULONG_PTR(m_native->pid))
+            return true;
+    return list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList;
+}
+
+// Windows has no asking a console program to end from outside: both steps end it.
+std::optional<QString> BackendRun::signalProcesses(bool)
+{
     if (m_native->job) {
         if (!TerminateJobObject(m_native->job, 1))
-            return couldNotEnd(qt_error_string(int(GetLastError())));
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
-        for (int i = 0; i < 250; ++i) {
-            if (!QueryInformationJobObject(m_native->job, JobObjectBasicAccountingInformation,
-                                           &info, DWORD(sizeof info), nullptr) ||
-                info.TotalProcesses == 0 || info.ActiveProcesses == 0) {
-                finish();
-                return std::nullopt;
-            }
-            QThread::msleep(20);
-        }
-        return couldNotEnd(tr("Some of its processes are still running."));
+            return qt_error_string(int(GetLastError()));
+        return std::nullopt;
     }
-    if (m_native->process && WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0) {
-        if (!TerminateProcess(m_native->process, 1) ||
-            WaitForSingleObject(m_native->process, 5000) != WAIT_OBJECT_0)
-            return couldNotEnd(qt_error_string(int(GetLastError())));
-    }
-    finish();
+    if (m_native->process && WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0 &&
+        !TerminateProcess(m_native->process, 1))
+        return qt_error_string(int(GetLastError()));
     return std::nullopt;
+}
+
+void BackendRun::check()
+{
+    ++m_ticks;
+    if (m_ended) { // the batch file has ended; what it started is followed
+        if (!processesLeft(true)) {
+            finish();
+            emit workersEnded();
+        }
+        return;
+    }
+    // A console held open after a failure notes the status before it waits for a key.
+    std::optional<int> status = readNumber(runFile(u"status"_s));
+    if (!status) {
+        if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
+            return;
+        DWORD code = 0;
+        GetExitCodeProcess(m_native->process, &code);
+        status = int(code);
+    }
+    m_ended = true;
+    const bool consoleHeld = !m_terminalName.isEmpty() && *status != 0;
+    const RunEnd end{status,
+                     consoleHeld ? tr("The console window of %1 shows what it printed. It stays "
+                                      "open until a key is pressed.")
+                                       .arg(m_script)
+                                 : QString(),
+                     std::nullopt, processesLeft(true)};
+    if (!end.workersLeft)
+        finish();
+    emit ended(end);
+}
+
+std::optional<QString> processStartMark(qint64 pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return std::nullopt;
+    DWORD code = 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE &&
+                         GetProcessTimes(process, &created, &exited, &kernel, &user);
+    CloseHandle(process);
+    if (!running)
+        return std::nullopt;
+    return QString::number((quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime);
 }

@@ -67,8 +67,8 @@ std::optional<QString> askSystemSaveFile(QWidget *parent, const QString &title,
     dialog->SetOptions(options);
 
     const std::wstring name = wide(description);
-    const std::wstring spec = wide(patterns.join(u';'));
-    const COMDLG_FILTERSPEC types[] = {{name.c_str(), spec.c_str()}};
+    const std::wstring patternList = wide(patterns.join(u';'));
+    const COMDLG_FILTERSPEC types[] = {{name.c_str(), patternList.c_str()}};
     dialog->SetFileTypes(1, types);
     dialog->SetTitle(wide(title).c_str());
     if (!folder.isEmpty()) {

@@ -1,0 +1,64 @@
+#include "platform/instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QByteArrayView requestTag = "quarnel-frontend/1 ";
+constexpr QByteArrayView raiseWord = "raise";
+constexpr QByteArrayView openWord = "open ";
+
+} // namespace
+
+QString instanceServerName(const QString &programDir, const QString &userKey)
+{
+    const QFileInfo folder(programDir);
+    QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(folder.absoluteFilePath());
+#ifdef Q_OS_WIN
+    // The same folder in another case is the same folder there.
+    canonical = canonical.toLower();
+#endif
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(canonical.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(userKey.toUtf8());
+    return u"quarnel-frontend-"_s + QString::fromLatin1(hash.result().toHex().left(24));
+}
+
+QByteArray handOverMessage(const HandOver &handOver)
+{
+    // Base64 keeps any name, line breaks and spaces included, on one line.
+    if (handOver.firmware.isEmpty())
+        return requestTag.toByteArray() + raiseWord.toByteArray() + '\n';
+    return requestTag.toByteArray() + openWord.toByteArray() +
+           handOver.firmware.toUtf8().toBase64() + '\n';
+}
+
+std::optional<HandOver> parseHandOver(QByteArrayView line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (!line.startsWith(requestTag))
+        return std::nullopt;
+    line = line.sliced(requestTag.size());
+    if (line == raiseWord)
+        return HandOver{};
+    if (!line.startsWith(openWord))
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(line.sliced(openWord.size()).toByteArray(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    return HandOver{QString::fromUtf8(decoded.decoded)};
+}
+
+QByteArray handOverAnswer()
+{
+    return requestTag.toByteArray() + "taken\n";
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// One front end per program folder and user: the decisions of finding the running one and
+// handing a firmware over to it, without the sockets themselves.
+
+// The name of the local server that the running front end of a program folder listens on,
+// for one user: the same for every spelling of the folder that leads to the same place, and
+// short enough for any system's socket names.
+QString instanceServerName(const QString &programDir, const QString &userKey);
+// What tells this system's users apart, for the server name.
+QString currentUserKey();
+// Where the server of that name is to be found: on Unix a socket in the user's own runtime
+// folder, which no other user can write to, rather than in the shared temporary folder.
+QString instanceServerAddress(const QString &name);
+
+// What a second start asks of the running front end: to come to the front and, when
+// firmware is set, to load it.
+struct HandOver {
+    QString firmware; // empty: only to the front
+};
+// The request as one line, and back: nothing when the line is no request of this program.
+QByteArray handOverMessage(const HandOver &handOver);
+std::optional<HandOver> parseHandOver(QByteArrayView line);
+// The running front end's answer once it has taken the request.
+QByteArray handOverAnswer();

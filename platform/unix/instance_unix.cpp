@@ -1,0 +1,18 @@
+#include "platform/instance.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+QString currentUserKey()
+{
+    return QString::number(::getuid());
+}
+
+QString instanceServerAddress(const QString &name)
+{
+    // Qt makes sure that the folder is the user's own, with no access for others.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+}

@@ -1,0 +1,134 @@
+// Whether a folder's change events can be trusted, by its file system, and the wait for the
+// analyzer's table on a file system that sends none for what is done beneath it.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "analysis/firmwareanalysis.h"
+#include "analysis/tablefile.h"
+#include "platform/changeevents.h"
+#include "programdirfixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A FUSE mount (bindfs) of a folder of its own over the given folder: what is done in the
+// source folder reaches the mount without a change event.
+class FuseMount {
+public:
+    explicit FuseMount(const QString &path)
+        : m_path(path)
+    {
+        const QString bindfs = QStandardPaths::findExecutable(u"bindfs"_s);
+        m_mounted = m_source.isValid() && !bindfs.isEmpty() &&
+                    QProcess::execute(bindfs, {m_source.path(), path}) == 0;
+    }
+    ~FuseMount()
+    {
+        if (m_mounted && QProcess::execute(u"fusermount"_s, {u"-u"_s, m_path}) != 0)
+            QProcess::execute(u"umount"_s, {u"-l"_s, m_path});
+    }
+    Q_DISABLE_COPY_MOVE(FuseMount)
+
+    bool mounted() const { return m_mounted; }
+    QString source(const QString &name) const { return m_source.filePath(name); }
+
+private:
+    QTemporaryDir m_source;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class ChangeEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linuxTypes_data()
+    {
+        QTest::addColumn<quint32>("type");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("ext4") << quint32(0xEF53) << true;
+        QTest::newRow("tmpfs") << quint32(0x01021994) << true;
+        QTest::newRow("btrfs") << quint32(0x9123683E) << true;
+        QTest::newRow("xfs") << quint32(0x58465342) << true;
+        QTest::newRow("overlay") << quint32(0x794C7630) << true;
+        QTest::newRow("fuse") << quint32(0x65735546) << false;
+        QTest::newRow("nfs") << quint32(0x6969) << false;
+        QTest::newRow("smb") << quint32(0x517B) << false;
+        QTest::newRow("cifs") << quint32(0xFF534D42) << false;
+        QTest::newRow("smb2") << quint32(0xFE534D42) << false;
+        QTest::newRow("9p") << quint32(0x01021997) << false;
+        QTest::newRow("ceph") << quint32(0x00C36400) << false;
+    }
+    void linuxTypes()
+    {
+        QFETCH(quint32, type);
+        QFETCH(bool, trusted);
+        QCOMPARE(changeEventsTrustedOnLinux(type), trusted);
+    }
+
+    void folders()
+    {
+        QTemporaryDir local;
+        QVERIFY(local.isValid());
+        QVERIFY(changeEventsTrusted(local.path()));
+        // What cannot be told is not trusted.
+        QVERIFY(!changeEventsTrusted(local.filePath(u"missing"_s)));
+    }
+
+    // On a FUSE mount the wait looks often, and finds a table that arrives beneath the mount
+    // without an event.
+    void fuseFolder_tableFoundWithoutAnEvent()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("FUSE mounts are made here only on Linux");
+#else
+        ProgramDirFixture dir;
+        FuseMount mount(QDir(dir.path()).path());
+        if (!mount.mounted())
+            QSKIP("no FUSE mount (bindfs) can be made here");
+        QVERIFY(!changeEventsTrusted(dir.path()));
+        QVERIFY(QDir::setCurrent(dir.path())); // the mount hides the old directory
+        dir.writeBackend(ProgramDirFixture::analyzer());
+        dir.write(u"firmware.bin"_s, "firmware");
+
+        FirmwareAnalysis analysis;
+        QSignalSpy appeared(&analysis, &FirmwareAnalysis::tableAppeared);
+        QVERIFY(!analysis.start(dir.path(), dir.file(u"firmware.bin"_s)));
+        const auto *ticker = analysis.findChild<QTimer *>(u"ticker"_s);
+        QVERIFY(ticker);
+        QCOMPARE(ticker->interval(), 15);
+
+        QFile table(mount.source(u"fe_input.tmp"_s));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        QVERIFY(table.write(QByteArray(54, ' ')) == 54);
+        table.close();
+        QVERIFY(QFile::rename(table.fileName(), mount.source(codeTableFileName)));
+        QTRY_COMPARE(appeared.size(), 1);
+        QDir::setCurrent(QDir::tempPath());
+#endif
+    }
+
+    void localFolder_keepsTheSlowTick()
+    {
+        ProgramDirFixture dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        dir.writeBackend(ProgramDirFixture::analyzer());
+        dir.write(u"firmware.bin"_s, "firmware");
+        FirmwareAnalysis analysis;
+        QVERIFY(!analysis.start(dir.path(), dir.file(u"firmware.bin"_s)));
+        QCOMPARE(analysis.findChild<QTimer *>(u"ticker"_s)->interval(), 100);
+        QDir::setCurrent(QDir::tempPath());
+    }
+};
+
+QTEST_GUILESS_MAIN(ChangeEventsTest)
+#include "tst_changeevents.moc"

@@ -1,0 +1,230 @@
+// One front end per program folder: the name it listens under, the request a second start
+// hands over, and two real starts of the program in one folder.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/frontendinstance.h"
+#include "platform/instance.h"
+#include "platform/messages.h"
+#include "programdirfixture.h"
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool listening(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    return probe.waitForConnected(1000);
+}
+
+// Whether a front end runs under the name and answers, once its start-up is over: a start
+// on a busy machine may take longer than a second start waits.
+bool answers(const QString &name)
+{
+    return handOverToRunning(name, {}, 20000) == OtherFrontEnd::TookOver;
+}
+
+} // namespace
+
+class InstanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void serverName_followsTheFolderAndTheUser()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(u"program dir"_s);
+        QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+        const QString name = instanceServerName(folder, u"1000"_s);
+        QVERIFY(name.startsWith(u"quarnel-frontend-"_s));
+        QVERIFY(name.size() < 48); // socket paths are short on some systems
+        QCOMPARE(instanceServerName(folder + u"/"_s, u"1000"_s), name);
+        QCOMPARE(instanceServerName(folder + u"/sub/.."_s, u"1000"_s), name);
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(folder, dir.filePath(u"link"_s)));
+        QCOMPARE(instanceServerName(dir.filePath(u"link"_s), u"1000"_s), name);
+#endif
+        QVERIFY(instanceServerName(folder + u"/sub"_s, u"1000"_s) != name);
+        QVERIFY(instanceServerName(folder, u"1001"_s) != name);
+        QVERIFY(!currentUserKey().isEmpty());
+#ifndef Q_OS_WIN
+        // In a folder that no other user can put a socket of that name into.
+        const QFileInfo folderOfSocket(QFileInfo(instanceServerAddress(name)).absolutePath());
+        QVERIFY(folderOfSocket.isDir());
+        QCOMPARE(folderOfSocket.ownerId(), ::getuid());
+        QVERIFY(!(folderOfSocket.permissions() & (QFile::WriteGroup | QFile::WriteOther)));
+#endif
+    }
+
+    void handOver_keepsAnyName_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::newRow("none: to the front only") << QString();
+        QTest::newRow("plain") << u"/media/fw/A.BIN"_s;
+        QTest::newRow("spaces, quotes, a line break") << u"/media/my \"best\"\nfw $(x).bin"_s;
+        QTest::newRow("not Latin") << u"/media/прошивка/固件.bin"_s;
+        QTest::newRow("a replacement character") << u"/media/fw\uFFFD.bin"_s;
+    }
+    void handOver_keepsAnyName()
+    {
+        QFETCH(QString, firmware);
+        const QByteArray line = handOverMessage({firmware});
+        QVERIFY(line.endsWith('\n'));
+        QCOMPARE(line.count('\n'), 1);
+        const std::optional<HandOver> read = parseHandOver(line);
+        QVERIFY(read);
+        QCOMPARE(read->firmware, firmware);
+    }
+
+    void handOver_refusesOtherLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another program") << QByteArray("GET / HTTP/1.0\n");
+        QTest::newRow("another version") << QByteArray("quarnel-frontend/2 raise\n");
+        QTest::newRow("unknown request") << QByteArray("quarnel-frontend/1 quit\n");
+        QTest::newRow("no name") << QByteArray("quarnel-frontend/1 open \n");
+        QTest::newRow("not base64") << QByteArray("quarnel-frontend/1 open ***\n");
+    }
+    void handOver_refusesOtherLines()
+    {
+        QFETCH(QByteArray, line);
+        QVERIFY(!parseHandOver(line));
+    }
+
+    // Something that listens under the name and never answers: this start says so and ends
+    // with status 1, and nothing is taken over.
+    void frontEndThatDoesNotAnswer_endsTheStartWithStatus1()
+    {
+        ProgramDirFixture dir;
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QLocalServer silent;
+        QVERIFY(silent.listen(name));
+        QList<MessageSeam::Shown> messages;
+        MessageSeam::capture(&messages);
+        FrontEndServer server;
+        const std::optional<int> ended =
+            becomeTheFrontEnd(server, dir.path(), HandOver{dir.file(u"A.BIN"_s)});
+        MessageSeam::capture(nullptr);
+        QCOMPARE(ended, std::optional<int>(1));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].isError);
+        QCOMPARE(messages[0].text, u"Quarnel Frontend already runs from this program folder, but "
+                                   "it did not answer within 2 seconds."_s);
+        QVERIFY(silent.isListening());
+    }
+
+    // A socket left behind by a front end that was killed blocks no start.
+    void socketLeftBehind_isTakenOver()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a pipe of a killed process goes with it");
+#else
+        ProgramDirFixture dir;
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QVERIFY(name.startsWith(u'/'));
+        const QByteArray path = QFile::encodeName(name);
+        ::unlink(path.constData());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+        std::copy(path.begin(), path.end(), address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd); // bound, never listened, never removed: as a killed front end leaves it
+        QVERIFY(QFile::exists(QFile::decodeName(path)));
+
+        FrontEndServer server;
+        QCOMPARE(becomeTheFrontEnd(server, dir.path(), HandOver{}), std::nullopt);
+        QVERIFY(listening(name));
+#endif
+    }
+
+    // Two real starts in one program folder: the second hands its firmware to the first and
+    // ends; a start without a firmware only brings the first to the front; once the first is
+    // killed, the next start is the front end.
+    void secondStart_handsItsFirmwareToTheRunningFrontEnd()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        ProgramDirFixture dir;
+        const QString program = dir.file(QFileInfo(QStringLiteral(QUARNEL_FRONTEND)).fileName());
+        QVERIFY(QFile::copy(QStringLiteral(QUARNEL_FRONTEND), program));
+        // Writes no table and runs on, so that no box about its end waits for an answer.
+        dir.writeBackend(ProgramDirFixture::analyzer(),
+                         "for i in $(seq 600); do [ -e stop ] && break; sleep 0.05; done\n");
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QVERIFY(!listening(name));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const auto start = [&](const QStringList &arguments) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(environment);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->setWorkingDirectory(dir.path());
+            process->start(program, arguments);
+            return process;
+        };
+        const auto second = [&](const QStringList &arguments) {
+            const auto process = start(arguments);
+            return process->waitForFinished(20000) &&
+                   process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        };
+
+        auto first = start({});
+        std::unique_ptr<QProcess> next;
+        // Whatever fails, no front end or analyzer of the test is left running.
+        const auto ended = qScopeGuard([&] {
+            dir.write(u"stop"_s, "");
+            for (QProcess *process : {first.get(), next.get()}) {
+                if (process) {
+                    process->kill();
+                    process->waitForFinished();
+                }
+            }
+        });
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
+        const QString a = dir.file(u"A.BIN"_s), b = dir.file(u"B B.BIN"_s);
+        dir.write(u"A.BIN"_s, "a");
+        dir.write(u"B B.BIN"_s, "b");
+
+        QVERIFY(second({a}));
+        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()), (QList<QStringList>{{a}}));
+        QVERIFY(second({}));
+        QVERIFY(second({u"B B.BIN"_s})); // relative to the folder the start was made in
+        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
+        QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{b});
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill();
+        QVERIFY(first->waitForFinished());
+        next = start({});
+        QVERIFY(next->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
+        QVERIFY(second({a}));
+        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 3);
+        QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{a});
+    }
+};
+
+QTEST_MAIN(InstanceTest)
+#include "tst_instance.moc"

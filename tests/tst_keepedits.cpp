@@ -1,0 +1,355 @@
+// Keeping the user's work: the question before unwritten edits go, several codes edited at
+// once, and edits saved to a file and applied to the next firmware.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+#include "app/mainwindow.h"
+#include "windowdriver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
+                         tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
+                         tableRecord("ORD1", "Ordinary 1       -RW", '-', 1) +
+                         tableRecord("PLUS3", "Plus 3          +R/W", '+', 3) +
+                         tableRecord("ORD16", "Ordinary 16       -R", '-', 16);
+
+// The next firmware: ORD1 is gone, PLUS6 and ORD21 moved, NEW7 came.
+const QByteArray nextTable = tableRecord("NEW7", "New 7             -R", '-', 7) +
+                             tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
+                             tableRecord("ORD21", "Ordinary 21       -R", '-', 21);
+
+// A patcher that writes its output and ends with status 0.
+QByteArray copyingPatcher()
+{
+    return ProgramDirFixture::patcher().endsWith(u".bat"_s)
+               ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
+               : QByteArray("cp config.pl \"$2\"\n");
+}
+
+} // namespace
+
+class KeepEditsTest : public WindowTest {
+    Q_OBJECT
+
+protected:
+    void arrange() override
+    {
+        ui->loadTable(table);
+        FileDialogSeam::takeRequests();
+    }
+
+private slots:
+    // Each place that would replace the table or end the program asks first; Cancel keeps
+    // the table, the edits and the window as they were.
+    void unwrittenEdits_areAskedFor_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("discard");
+        for (const char *place : {"Load", "drop", "hand-over", "close"}) {
+            QTest::addRow("%s, Discard", place) << QString::fromLatin1(place) << true;
+            QTest::addRow("%s, Cancel", place) << QString::fromLatin1(place) << false;
+        }
+    }
+    void unwrittenEdits_areAskedFor()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, discard);
+        editTwoCodes();
+        const QList<qint16> edited = ui->speedMasks();
+        ui->dir.writeAnalyzer(nextTable);
+        ui->dir.write(u"NEXT.BIN"_s, "firmware");
+        const QString next = QDir::toNativeSeparators(ui->dir.file(u"NEXT.BIN"_s));
+
+        MessageSeam::queueAnswer(discard);
+        QStringList asked;
+        if (place == u"Load"_s) {
+            if (discard)
+                FileDialogSeam::queueAnswer(next);
+            ui->load()->click();
+            asked = MessageSeam::takeQuestions();
+            // The question comes before the Open dialog, which Cancel never opens.
+            QCOMPARE(FileDialogSeam::takeRequests().size(), discard ? 1 : 0);
+        } else if (place == u"drop"_s) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(next)});
+            const QPoint at = ui->codes()->viewport()->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ui->codes()->viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ui->codes()->viewport(), &drop);
+            QVERIFY(drop.isAccepted());
+            QTRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
+        } else if (place == u"hand-over"_s) {
+            // As the hand-over from another start of the program does it.
+            const bool mayGo = ui->window.mayDiscardEdits();
+            QCOMPARE(mayGo, discard);
+            if (mayGo)
+                ui->window.openFirmware(next);
+            asked = MessageSeam::takeQuestions();
+        } else {
+            QCOMPARE(ui->window.close(), discard);
+            asked = MessageSeam::takeQuestions();
+        }
+        QCOMPARE(asked, QStringList{u"Discard the changes to 2 media codes?"_s});
+
+        if (place == u"close"_s) {
+            QCOMPARE(ui->window.isVisible(), !discard);
+        } else if (discard) {
+            QTRY_COMPARE(ui->status(), u"NEXT.BIN (3 codes)"_s);
+        }
+        if (!discard) {
+            QCOMPARE(ui->state().firmwareName, u"FW123.BIN"_s);
+            QCOMPARE(ui->speedMasks(), edited);
+            QCOMPARE(ui->status(), u"FW123.BIN (5 codes)"_s);
+        }
+    }
+
+    // Nothing to lose, nothing asked: a question here would stop the test run.
+    void noQuestion_whenEveryEditIsWrittenOrUndone_data()
+    {
+        QTest::addColumn<bool>("patched");
+        QTest::newRow("edits set back to the loaded speeds") << false;
+        QTest::newRow("after a successful patch") << true;
+    }
+    void noQuestion_whenEveryEditIsWrittenOrUndone()
+    {
+        QFETCH(bool, patched);
+        editTwoCodes();
+        if (patched) {
+            ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
+            ui->clickPatch(ui->dir.file(u"out.bin"_s));
+            QTRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
+            // The marks still show what differs from the loaded firmware.
+            QVERIFY(ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
+        } else {
+            ui->clickEntry(0);
+            ui->box(4)->click();
+            ui->clickEntry(2);
+            ui->box(3)->click();
+            QCOMPARE(ui->speedMasks(), ui->loadedMasks());
+        }
+        ui->clickLoad(QString());
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+
+        // A further edit is asked for alone.
+        ui->clickEntry(4);
+        ui->box(0)->click();
+        MessageSeam::queueAnswer(false);
+        QVERIFY(!ui->window.close());
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Discard the changes to 1 media code?"_s});
+    }
+
+    // Three codes ticked to 8x by one click: three entries for Patch. A partly ticked box is
+    // ticked for all by a click, and then behaves as a plain box.
+    void oneClick_editsEverySelectedCode()
+    {
+        ui->clickEntry(1);
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          entryCentre(3));
+        QCOMPARE(ui->selectedRows(), (QList<int>{1, 2, 3}));
+        QCOMPARE(ui->box(4)->checkState(), Qt::Unchecked);
+        QCOMPARE(ui->box(2)->checkState(), Qt::PartiallyChecked); // 4x: PLUS6 alone
+
+        ui->box(4)->click();
+        // A plus-format code's edit drops the 1x bit it has no box for, as with one code.
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{21, 22, 17, 18, 16}));
+        QCOMPARE(ui->box(4)->checkState(), Qt::Checked);
+        ui->dir.writeBackend(ProgramDirFixture::patcher());
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QTRY_COMPARE(ui->patcherRuns(), 0);
+        const QByteArray config = ui->dir.read(u"config.pl"_s);
+        QCOMPARE(config.count("[ "), 3);
+        QVERIFY(config.contains("@PLUS_PATCHES = (\r\n[ PLUS6, 22 ],\r\n[ PLUS3, 18 ],\r\n);"));
+        QVERIFY(config.contains("@DASHRW_PATCHES = (\r\n[ ORD1, 17 ],\r\n);"));
+
+        ui->box(2)->click();
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{21, 22, 21, 22, 16}));
+        QCOMPARE(ui->box(2)->checkState(), Qt::Checked);
+        QVERIFY(!ui->box(2)->isTristate());
+        ui->box(2)->click();
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{21, 18, 17, 18, 16}));
+        QCOMPARE(ui->box(2)->checkState(), Qt::Unchecked);
+    }
+
+    // A plus-format code never gains 1x; the 1x box goes only when every code is plus-format.
+    void plusFormatRule_holdsPerCode_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("secondCaption");
+        QTest::addColumn<QList<qint16>>("afterTicking1x");
+        QTest::newRow("plus and ordinary")
+            << QList<int>{1, 3, 4} << u"11111"_s << u" 2/2.4x"_s << QList<qint16>{21, 6, 1, 3, 17};
+        QTest::newRow("plus only")
+            << QList<int>{1, 3} << u"01111"_s << u" 2.4x"_s << QList<qint16>{21, 6, 1, 3, 16};
+        QTest::newRow("ordinary only")
+            << QList<int>{0, 4} << u"11111"_s << u" 2x"_s << QList<qint16>{21, 6, 1, 3, 17};
+    }
+    void plusFormatRule_holdsPerCode()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, enabled);
+        QFETCH(QString, secondCaption);
+        QFETCH(QList<qint16>, afterTicking1x);
+        ui->clickEntry(rows.first());
+        for (const int row : rows.sliced(1))
+            QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              entryCentre(row));
+        QCOMPARE(ui->selectedRows(), rows);
+        QCOMPARE(ui->boxes(&QCheckBox::isEnabled), enabled);
+        QCOMPARE(ui->box(1)->text(), secondCaption);
+        QCOMPARE(ui->box(1)->accessibleName(), secondCaption.trimmed());
+        ui->box(0)->click();
+        QCOMPARE(ui->speedMasks(), afterTicking1x);
+    }
+
+    // Shift with the arrows, Ctrl+A and Ctrl+click; the tooltip counts; Restore takes all.
+    void keys_selectSeveral_andRestoreTakesThemAll()
+    {
+        activate();
+        QTest::keyClick(ui->codes(), Qt::Key_Down);
+        QTest::keyClick(ui->codes(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(ui->selectedRows(), (QList<int>{0, 1}));
+        QCOMPARE(statusToolTip(), u"FW123.BIN (5 codes)\n2 media codes selected."_s);
+        QTest::keyClick(ui->codes(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ui->selectedRows(), (QList<int>{0, 1, 2, 3, 4}));
+        ui->box(3)->click(); // 6x for all
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{29, 14, 9, 10, 24}));
+
+        // A Ctrl+click takes one code out, and the edit of the others is restored.
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          entryCentre(4));
+        QCOMPARE(ui->selectedRows(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(statusToolTip(), u"FW123.BIN (5 codes)\n4 media codes selected."_s);
+        QTest::keyClick(ui->codes(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{21, 6, 1, 3, 24}));
+        QCOMPARE(ui->box(3)->checkState(), Qt::Unchecked);
+
+        ui->clickEntry(4);
+        QCOMPARE(statusToolTip(), u"FW123.BIN (5 codes)"_s);
+    }
+
+    // Save Edits As writes what Patch writes; on the next firmware, Apply Edits from File gives
+    // each carried code its edit, names the missing one, and the edits count as unwritten.
+    void savedEdits_carryToTheNextFirmware()
+    {
+        ui->clickEntry(0);
+        ui->box(1)->click(); // ORD21: 21 -> 23
+        ui->clickEntry(1);
+        ui->box(4)->click(); // PLUS6: 6 -> 22
+        ui->clickEntry(2);
+        ui->box(2)->click(); // ORD1: 1 -> 5
+        activate();
+        const QString saved = ui->dir.file(u"my edits.pl"_s);
+        FileDialogSeam::queueAnswer(saved);
+        QTest::keyClick(ui->codes(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder, ui->dir.path());
+        QCOMPARE(ui->status(), u"Edits saved to my edits.pl."_s);
+
+        ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
+        ui->clickPatch(ui->dir.file(u"out.bin"_s));
+        QTRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
+        QCOMPARE(ui->dir.read(u"my edits.pl"_s), ui->dir.read(u"config.pl"_s));
+
+        ui->loadTable(nextTable, u"NEXT.BIN"_s); // patched: nothing asked
+        FileDialogSeam::takeRequests();
+        FileDialogSeam::queueAnswer(saved);
+        QTest::keyClick(ui->codes(), Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(ui->expectDialog(FileQuestion::Open, u"Apply Edits from File"_s).folder,
+                 ui->dir.path());
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(!ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, u"Applied 2 edits.\nThis firmware does not carry the "
+                                       "file's media code \"ORD1\"."_s);
+        QCOMPARE(ui->speedMasks(), (QList<qint16>{7, 22, 23}));
+        QVERIFY(!ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
+        QVERIFY(ui->codes()->model()->index(1, 0).data(Qt::FontRole).isValid());
+
+        MessageSeam::queueAnswer(false);
+        QVERIFY(!ui->window.close());
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Discard the changes to 2 media codes?"_s});
+    }
+
+    void refusedEditsFile_namesItsLine_andAppliesNothing()
+    {
+        ui->dir.write(u"config.pl"_s,
+                      "# This configuration file was automatically generated by the Quarnel "
+                      "Frontend.\r\n$ENABLE_PLUS_FORMAT_HACKING = 1;\r\n"
+                      "$ENABLE_DASH_FORMAT_HACKING = 1;\r\n@DASHR_PATCHES = (\r\n"
+                      "[ ORD21, 31 ],\r\n);\r\nsystem(\"touch gotcha\");\r\n1;\r\n");
+        ui->clickEntry(0);
+        FileDialogSeam::queueAnswer(ui->dir.file(u"config.pl"_s));
+        trigger(u"applyEdits"_s);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].text, u"Could not apply the edits in %1."_s.arg(
+                                           QDir::toNativeSeparators(ui->dir.file(u"config.pl"_s))));
+        QCOMPARE(ui->messages[0].reason, u"Line 7 is not a line that Patch writes."_s);
+        QCOMPARE(ui->speedMasks(), ui->loadedMasks());
+        QVERIFY(!QFile::exists(ui->dir.file(u"gotcha"_s)));
+        ui->clickLoad(QString()); // nothing to ask about
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+    }
+
+private:
+    // ORD21 loses 8x, ORD1 gains 6x: two codes edited.
+    void editTwoCodes()
+    {
+        ui->clickEntry(0);
+        ui->box(4)->click();
+        ui->clickEntry(2);
+        ui->box(3)->click();
+    }
+
+    QPoint entryCentre(int row) const
+    {
+        return ui->codes()->visualRect(ui->codes()->model()->index(row, 0)).center();
+    }
+
+    void activate()
+    {
+        ui->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        ui->codes()->setFocus();
+    }
+
+    QString statusToolTip()
+    {
+        auto *status = ui->window.findChild<QLabel *>(u"status"_s);
+        QHelpEvent help(QEvent::ToolTip, status->rect().center(),
+                        status->mapToGlobal(status->rect().center()));
+        QApplication::sendEvent(status, &help);
+        QString shown = QToolTip::text();
+        QToolTip::hideText();
+        return shown.remove(u"<p style='white-space:pre'>"_s)
+            .remove(u"</p>"_s)
+            .replace(u"<br>"_s, u"\n"_s);
+    }
+
+    // The action of the list's context menu of that name, as choosing it there does.
+    void trigger(const QString &name)
+    {
+        auto *action = ui->window.findChild<QAction *>(name);
+        QVERIFY(action);
+        action->trigger();
+    }
+};
+
+QTEST_MAIN(KeepEditsTest)
+#include "tst_keepedits.moc"
