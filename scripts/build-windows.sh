@@ -82,8 +82,9 @@ ensure_deb_src() {
     "${sudo[@]}" apt-get update -qq
 }
 
-# Only Core, Gui, Widgets and Test are built, and what the program does not use is off to save
-# build time. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
+# Only Core, Gui, Network, Widgets and Test are built, and what the program does not use is off
+# to save build time: Network serves the local socket of the one front end per folder, so it
+# goes without TLS. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
 # not build with this toolchain and source. The bundled FreeType stays on: the offscreen
 # platform plugin that the tests use needs it.
 qt_configure=(
@@ -105,7 +106,12 @@ qt_configure=(
     -DFEATURE_system_freetype=OFF
     -DFEATURE_concurrent=OFF
     -DFEATURE_dbus=OFF
-    -DFEATURE_network=OFF
+    -DFEATURE_network=ON
+    -DFEATURE_ssl=OFF
+    -DFEATURE_dtls=OFF
+    -DFEATURE_schannel=OFF
+    -DFEATURE_openssl=OFF
+    -DFEATURE_networkinformation=OFF
     -DFEATURE_printsupport=OFF
     -DFEATURE_sql=OFF
     -DFEATURE_xml=OFF

@@ -140,7 +140,7 @@ folder=$out/$name
 mkdir -p "$folder/platforms" "$folder/styles"
 install -m 644 "$build/quarnel-frontend.exe" "$folder/"
 qt_shipped=()
-for dll in Qt6Core Qt6Gui Qt6Widgets; do
+for dll in Qt6Core Qt6Gui Qt6Network Qt6Widgets; do
     install -m 644 "$qt_prefix/bin/$dll.dll" "$folder/"
     qt_shipped+=("$qt_prefix/bin/$dll.dll")
 done

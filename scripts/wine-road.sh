@@ -57,7 +57,7 @@ unpacked=("$work"/quarnel-frontend-*-win64)
 [ -d "${unpacked[0]}" ] || fail "the zip does not unpack into quarnel-frontend-VERSION-win64/"
 program="$work/Quarnel Program"
 mv "${unpacked[0]}" "$program"
-for file in quarnel-frontend.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+for file in quarnel-frontend.exe Qt6Core.dll Qt6Gui.dll Qt6Network.dll Qt6Widgets.dll platforms/qwindows.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll README.txt analyze.bat quarnel.bat \
     demo-table.dat sample-firmware.bin; do
     [ -f "$program/$file" ] || fail "the zip has no $file"
