@@ -42,6 +42,8 @@ public:
     bool isEndingEarlierRun() const { return ending != nullptr; }
     // Whether the analyzer of the last start still runs, and so may still change its table.
     bool analyzerRunning() const;
+    // The table could not be read just now: it is told of again at the next look.
+    void lookAgain() { told.reset(); }
 
 signals:
     // The table is in the program directory; the wait is over.

@@ -99,6 +99,12 @@ Report Session::readTable()
 {
     QFile file(analysis->tablePath());
     TableRead table = readCodeTable(file, codeTableFileName);
+    // Windows lets no one read a file that its writer holds open: while the analyzer runs, a
+    // table that cannot be read is looked at again, and only the one it ends with counts.
+    if (table.failure && analysis->analyzerRunning()) {
+        analysis->lookAgain();
+        return {};
+    }
     // A part of a record at the end of a table that the analyzer still writes may be
     // followed by the rest: the warning waits until the analyzer has ended.
     m_pendingLeftover = 0;

@@ -135,7 +135,14 @@ private slots:
         liveOwner.close();
         s = std::make_unique<Started>();
         QVERIFY(!s->startReport.failure);
+#ifdef Q_OS_WIN
+        // Windows removes no file that another process reads just then, and the tests that run
+        // beside this one start sessions that read every run folder's owner: the next start's
+        // removal takes what this one could not.
+        QTRY_VERIFY((removeStaleRunFolders(), !QFileInfo::exists(stale.path())));
+#else
         QVERIFY(!QFileInfo::exists(stale.path()));
+#endif
         QVERIFY(QFileInfo::exists(live.filePath(u"owner"_s)));
     }
 

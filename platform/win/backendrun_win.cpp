@@ -1,6 +1,7 @@
 #include "platform/backendrun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,6 +76,22 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
 
 namespace {
 
+// The console host that the system starts for a console window joins the job too; it is the
+// window, not a process of the back end's.
+bool isConsoleHost(ULONG_PTR pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    wchar_t path[MAX_PATH];
+    DWORD length = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &length);
+    CloseHandle(process);
+    return named && QFileInfo(QString::fromWCharArray(path, int(length)))
+                            .fileName()
+                            .compare(u"conhost.exe"_s, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<int> readNumber(const QString &path)
 {
     QFile file(path);
@@ -105,7 +122,7 @@ bool BackendRun::processesLeft(bool backendOnly) const
         return GetLastError() == ERROR_MORE_DATA || shellRuns;
     const ULONG_PTR *ids = list->ProcessIdList;
     for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
-        if (!backendOnly || ids[i] != ULONG_PTR(m_native->pid))
+        if (!backendOnly || (ids[i] != ULONG_PTR(m_native->pid) && !isConsoleHost(ids[i])))
             return true;
     return list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList;
 }
