@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/backend.h"
 
@@ -51,17 +52,15 @@ private:
 #define QUARNEL_SKIP_SHELL_BACKEND() (void)0
 #endif
 
-// The waits of these tests end as soon as a real back end has done its part. Under Wine a
-// batch file's start takes cmd.exe and the shared wineserver, and beside a parallel test run
-// it can take longer than QtTest's 5 s; there the waits give it 30 s. A wait whose condition
-// holds ends at once either way.
-#include <QTest>
+// How long a wait for a real back end may take. Under Wine a batch file's start takes cmd.exe
+// and the shared wineserver, and beside a parallel test run it can take longer than QtTest's
+// 5 s. A wait whose condition holds ends at once either way.
 #ifdef Q_OS_WIN
-#undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 30000)
-#undef QTRY_VERIFY2
-#define QTRY_VERIFY2(expr, messageExpression)                                                      \
-    QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, 30000)
-#undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 30000)
+constexpr int backendWaitMs = 30000;
+#else
+constexpr int backendWaitMs = 5000;
 #endif
+
+// QTRY_VERIFY and QTRY_COMPARE for the waits on a real back end.
+#define QUARNEL_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, backendWaitMs)
+#define QUARNEL_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, backendWaitMs)

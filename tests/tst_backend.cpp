@@ -152,9 +152,9 @@ private slots:
                                 u"/tmp/line\nbreak.bin"_s};
         BackendRun run;
         QCOMPARE(run.start(Backend::Patcher, paths, {}).has_value(), false);
-        QTRY_COMPARE(dir.backendStarts(u"quarnel.sh"_s).size(), 1);
+        QUARNEL_TRY_COMPARE(dir.backendStarts(u"quarnel.sh"_s).size(), 1);
         QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).first(), paths);
-        QTRY_VERIFY(!dir.read(u"where.txt"_s).isEmpty());
+        QUARNEL_TRY_VERIFY(!dir.read(u"where.txt"_s).isEmpty());
         QCOMPARE(QDir(QString::fromLocal8Bit(dir.read(u"where.txt"_s).trimmed())).canonicalPath(),
                  QDir(dir.path()).canonicalPath());
         QVERIFY(!QFile::exists(dir.file(u"pwned"_s)) && !QFile::exists(dir.file(u"pwned2"_s)));
@@ -248,7 +248,7 @@ private slots:
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QTRY_VERIFY(end);
+        QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus.value_or(-1), status);
         QCOMPARE(end->lastLines, lastLines);
         QVERIFY(run.hasEnded());
@@ -265,7 +265,7 @@ private slots:
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QTRY_VERIFY(end);
+        QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(2));
         QVERIFY(end->lastLines.endsWith(u"x\nlast words"_s));
         QCOMPARE(end->lastLines.size(), keptOutputBytes - 1); // less the final line break
@@ -415,20 +415,20 @@ private slots:
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {dir.file(u"term"_s), false}));
         int keys = -1;
-        QTRY_VERIFY((keys = ::open(QFile::encodeName(dir.file(u"keys"_s)).constData(),
-                                   O_WRONLY | O_NONBLOCK)) >= 0);
-        QTRY_VERIFY(end);
+        QUARNEL_TRY_VERIFY((keys = ::open(QFile::encodeName(dir.file(u"keys"_s)).constData(),
+                                          O_WRONLY | O_NONBLOCK)) >= 0);
+        QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(status));
         if (status == 0) {
-            QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
+            QUARNEL_TRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         } else {
-            QTRY_VERIFY(dir.read(u"shown"_s)
-                            .contains("analyze.sh ended with exit status " +
-                                      QByteArray::number(status) +
-                                      ". Press Enter to close this window."));
+            QUARNEL_TRY_VERIFY(dir.read(u"shown"_s)
+                                   .contains("analyze.sh ended with exit status " +
+                                             QByteArray::number(status) +
+                                             ". Press Enter to close this window."));
             QVERIFY(!QFile::exists(dir.file(u"closed"_s)));
             QCOMPARE(::write(keys, "\n", 1), 1);
-            QTRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
+            QUARNEL_TRY_VERIFY(QFile::exists(dir.file(u"closed"_s)));
         }
         ::close(keys);
 #endif
@@ -512,7 +512,8 @@ private slots:
         }
         BackendRun run;
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, terminal));
-        QTRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() && !dir.read(u"child.pid"_s).isEmpty());
+        QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
+                           !dir.read(u"child.pid"_s).isEmpty());
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
         const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
         QVERIFY(Processes::isRunning(backend) && Processes::isRunning(child));
@@ -550,7 +551,8 @@ private slots:
         connect(&run, &BackendRun::stopped, this,
                 [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QTRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() && !dir.read(u"child.pid"_s).isEmpty());
+        QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
+                           !dir.read(u"child.pid"_s).isEmpty());
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
         const qint64 child = dir.read(u"child.pid"_s).trimmed().toLongLong();
 
@@ -621,17 +623,17 @@ private slots:
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         connect(&run, &BackendRun::workersEnded, this, [&workersEnded] { workersEnded = true; });
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QTRY_VERIFY(end);
+        QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(0));
         QCOMPARE(end->workersLeft, workersLeft);
         if (workersLeft) {
             QVERIFY(run.anyProcessLeft());
             QVERIFY(!workersEnded);
             dir.write(u"go"_s, {});
-            QTRY_VERIFY(workersEnded);
+            QUARNEL_TRY_VERIFY(workersEnded);
             QCOMPARE(dir.read(u"fe_input.dat"_s), QByteArray("late\n"));
         }
-        QTRY_VERIFY(!run.anyProcessLeft());
+        QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
         QVERIFY(!workersEnded || workersLeft);
     }
 
@@ -666,7 +668,7 @@ private slots:
         QVERIFY(hostOs() == OsFamily::Windows
                     ? QProcess::startDetached(u"cmd.exe"_s, {u"/c"_s, u"exit"_s}, {}, &gone)
                     : QProcess::startDetached(u"/bin/sh"_s, {u"-c"_s, u"exit 0"_s}, {}, &gone));
-        QTRY_VERIFY(!processStartMark(gone));
+        QUARNEL_TRY_VERIFY(!processStartMark(gone));
         const auto folder = [&](const QString &name, const QByteArray &owner) {
             QDir(temp.path()).mkpath(name + u"/sub"_s);
             if (!owner.isNull()) {
@@ -702,9 +704,9 @@ private slots:
         dir.writeBackend(u"analyze.sh"_s, "sleep 0.5; echo done > finished.txt\n");
         auto run = std::make_unique<BackendRun>();
         QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QTRY_COMPARE(dir.backendStarts(u"analyze.sh"_s).size(), 1);
+        QUARNEL_TRY_COMPARE(dir.backendStarts(u"analyze.sh"_s).size(), 1);
         run.reset(); // as when the program closes: its files go, the back end goes on
-        QTRY_COMPARE(dir.read(u"finished.txt"_s), QByteArray("done\n"));
+        QUARNEL_TRY_COMPARE(dir.read(u"finished.txt"_s), QByteArray("done\n"));
     }
 };
 

@@ -174,15 +174,15 @@ private slots:
         QVERIFY(QFontInfo(text->font()).fixedPitch());
         QVERIFY(
             text->toPlainText().startsWith(ProgramDirFixture::analyzer() + u"\nCommand line: "_s));
-        QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 0\n"_s));
+        QUARNEL_TRY_VERIFY(text->toPlainText().contains(u"Exit status: 0\n"_s));
         QVERIFY(text->toPlainText().endsWith(ProgramDirFixture::patcher() +
                                              u"\nIt has not run yet.\n"_s));
         ui->dir.writeBackend(ProgramDirFixture::patcher(),
                              hostOs() == OsFamily::Windows ? "exit /b 6\r\n" : "exit 6\n");
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_VERIFY(
+        QUARNEL_TRY_VERIFY(
             text->toPlainText().contains(ProgramDirFixture::patcher() + u"\nCommand line: "_s));
-        QTRY_VERIFY(text->toPlainText().contains(u"Exit status: 6\n"_s));
+        QUARNEL_TRY_VERIFY(text->toPlainText().contains(u"Exit status: 6\n"_s));
         window->close();
     }
 

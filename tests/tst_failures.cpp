@@ -98,7 +98,7 @@ private slots:
         QVERIFY(QFile::remove(ui->dir.file(u"filler"_s)));
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ DASH_A, 21 ],\r\n"));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void readOnlyDisk_loadCannotDeleteTheStaleTable_andPatchCannotWrite()

@@ -208,10 +208,11 @@ private slots:
         dir.write(u"B B.BIN"_s, "b");
 
         QVERIFY(second({a}));
-        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()), (QList<QStringList>{{a}}));
+        QUARNEL_TRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()),
+                            (QList<QStringList>{{a}}));
         QVERIFY(second({}));
         QVERIFY(second({u"B B.BIN"_s})); // relative to the folder the start was made in
-        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
+        QUARNEL_TRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
         QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{b});
         QCOMPARE(first->state(), QProcess::Running);
 
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(next->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
         QVERIFY(second({a}));
-        QTRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 3);
+        QUARNEL_TRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 3);
         QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{a});
     }
 };

@@ -109,7 +109,7 @@ private slots:
         if (place == u"close"_s) {
             QCOMPARE(ui->window.isVisible(), !discard);
         } else if (discard) {
-            QTRY_COMPARE(ui->status(), u"NEXT.BIN (3 codes)"_s);
+            QUARNEL_TRY_COMPARE(ui->status(), u"NEXT.BIN (3 codes)"_s);
         }
         if (!discard) {
             QCOMPARE(ui->state().firmwareName, u"FW123.BIN"_s);
@@ -132,7 +132,7 @@ private slots:
         if (patched) {
             ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
             ui->clickPatch(ui->dir.file(u"out.bin"_s));
-            QTRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
+            QUARNEL_TRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
             // The marks still show what differs from the loaded firmware.
             QVERIFY(ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
         } else {
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(ui->box(4)->checkState(), Qt::Checked);
         ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_COMPARE(ui->patcherRuns(), 0);
+        QUARNEL_TRY_COMPARE(ui->patcherRuns(), 0);
         const QByteArray config = ui->dir.read(u"config.pl"_s);
         QCOMPARE(config.count("[ "), 3);
         QVERIFY(config.contains("@PLUS_PATCHES = (\r\n[ PLUS6, 22 ],\r\n[ PLUS3, 18 ],\r\n);"));
@@ -263,7 +263,7 @@ private slots:
 
         ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
         QCOMPARE(ui->dir.read(u"my edits.pl"_s), ui->dir.read(u"config.pl"_s));
 
         ui->loadTable(nextTable, u"NEXT.BIN"_s); // patched: nothing asked

@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(ui->state().firmwareName, u"my firm ware $(x) `y`.bin"_s);
         QCOMPARE(ui->ticker()->interval(), 100);
         QVERIFY(ui->ticker()->isActive());
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).first(),
                  QStringList{QDir::toNativeSeparators(firmware)});
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
@@ -90,9 +90,9 @@ private slots:
         QVERIFY(ui->ticker()->isActive());
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         ui->dir.write(u"fe_input.dat"_s, records(2));
-        QTRY_COMPARE(ui->status(), u"FIRST%2.BIN (2 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"FIRST%2.BIN (2 codes)"_s);
         // The watch ends with the analyzer.
-        QTRY_VERIFY(!ui->ticker()->isActive());
+        QUARNEL_TRY_VERIFY(!ui->ticker()->isActive());
     }
 
     void analyzerThatNeverWrites_keepsPolling_andAnotherLoadRestarts()
@@ -107,7 +107,7 @@ private slots:
 
         ui->dir.writeAnalyzer(records(1));
         ui->clickLoad(ui->dir.file(u"B.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"B.BIN (1 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"B.BIN (1 codes)"_s);
     }
 
     // Each of the two ways of noticing the table reads it on its own: the directory watch with
@@ -135,9 +135,9 @@ private slots:
         // Published as an analyzer must: written under another name, then renamed.
         ui->dir.write(u"fe_input.tmp"_s, records(4));
         QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
-        QTRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
         // Once the analyzer has ended the wait is over: nothing is watched.
-        QTRY_VERIFY(!ui->ticker()->isActive());
+        QUARNEL_TRY_VERIFY(!ui->ticker()->isActive());
         QVERIFY(watcher->directories().isEmpty() && watcher->files().isEmpty());
     }
 
@@ -150,9 +150,9 @@ private slots:
                              "[ -e fe_input.dat ] && echo stale > seen.txt\n"
                              "echo started >> seen.txt\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->dir.read(u"seen.txt"_s), QByteArray("started\n"));
+        QUARNEL_TRY_COMPARE(ui->dir.read(u"seen.txt"_s), QByteArray("started\n"));
         // Its end is reported after a last look for the table.
-        QTRY_COMPARE(ui->messages.size(), 1);
+        QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages[0].text, u"The analyzer ended without writing fe_input.dat."_s);
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
     }
@@ -226,11 +226,11 @@ private slots:
         QFETCH(int, count);
         ui->dir.writeAnalyzer(records(3).left(length));
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
         // Told once the analyzer has ended, as a table still being written may grow.
-        QTRY_COMPARE(ui->messages.size(), 1);
+        QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(!ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text,
                  u"fe_input.dat ends in an incomplete record of %1 bytes; it was ignored."_s.arg(
@@ -263,7 +263,7 @@ private slots:
         ui->loadTable(records(1));
         ui->dir.writeAnalyzer(QByteArray(32767 * 54, ' '));
         ui->clickLoad(ui->dir.file(u"BIG.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
         QVERIFY(ui->messages[0].text.contains(u"32767"_s));
@@ -283,12 +283,12 @@ private slots:
         ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              "ln -s " + QFile::encodeName(writeOnly) + " fe_input.dat\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"Media code table could not be read."_s);
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages[0].text, u"Could not open fe_input.dat."_s);
         QVERIFY(!ui->messages[0].reason.isEmpty());
         QVERIFY(!ui->patch()->isEnabled());
-        QTRY_VERIFY(!ui->ticker()->isActive());
+        QUARNEL_TRY_VERIFY(!ui->ticker()->isActive());
     }
 
     // A folder of the table's name is no stale table: it stays, the analyzer runs, and the
@@ -302,7 +302,7 @@ private slots:
                                  : QByteArray("exit 2\n"));
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
-        QTRY_COMPARE(ui->messages.size(), 1);
+        QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text,
                  u"The analyzer ended with exit status 2 and wrote no fe_input.dat."_s);
@@ -342,7 +342,7 @@ private slots:
         ui->dir.writeBackend(ProgramDirFixture::analyzer(),
                              hostOs() == OsFamily::Windows ? batchLines : shellLines);
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->messages.size(), 1);
+        QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text, message);
         QVERIFY(ui->messages[0].details.endsWith(details));
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(!ui->patch()->isEnabled());
 
         ui->dir.write(u"fe_input.dat"_s, records(2));
-        QTRY_COMPARE(ui->status(), u"FW.BIN (2 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (2 codes)"_s);
         QCOMPARE(ui->messages.size(), 1);
     }
 
@@ -366,7 +366,7 @@ private slots:
                              "(sleep 1; cp table.src t && mv t fe_input.dat) &\n"
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -383,11 +383,11 @@ private slots:
                              "*) cp new.src t && mv t fe_input.dat ;;\n"
                              "esac\n");
         ui->clickLoad(ui->dir.file(u"old.bin"_s));
-        QTRY_VERIFY(QFile::exists(ui->dir.file(u"old.ready"_s)));
+        QUARNEL_TRY_VERIFY(QFile::exists(ui->dir.file(u"old.ready"_s)));
         ui->clickLoad(ui->dir.file(u"new.bin"_s));
         QCOMPARE(ui->status(), u"Ending the earlier analysis..."_s);
         QVERIFY(ui->load()->isEnabled());
-        QTRY_COMPARE(ui->status(), u"new.bin (2 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"new.bin (2 codes)"_s);
         QVERIFY(ui->messages.isEmpty());
     }
 };

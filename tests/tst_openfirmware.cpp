@@ -59,7 +59,7 @@ private slots:
         ui->window.openFirmware(firmware);
 
         QCOMPARE(ui->state().firmwarePath, firmware);
-        QTRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"my fw.BIN (2 codes)"_s);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()),
                  QList<QStringList>{{QDir::toNativeSeparators(firmware)}});
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
@@ -127,7 +127,7 @@ private slots:
         ui->dir.write(u"dropped.bin"_s, "firmware");
         const auto data = urlsOf({QUrl::fromLocalFile(ui->dir.file(u"dropped.bin"_s))});
         QVERIFY(dragOnto(ui->codes()->viewport(), data.get()));
-        QTRY_COMPARE(ui->status(), u"dropped.bin (2 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"dropped.bin (2 codes)"_s);
         QCOMPARE(ui->state().firmwarePath,
                  QDir::toNativeSeparators(ui->dir.file(u"dropped.bin"_s)));
     }
@@ -170,7 +170,7 @@ private slots:
         // Back in the folder, Patch still pairs the old table's edit with its own firmware.
         ui->dir.writeBackend(ProgramDirFixture::patcher());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first().first(),
                  QDir::toNativeSeparators(ui->dir.file(u"OLD.BIN"_s)));
     }

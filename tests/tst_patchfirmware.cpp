@@ -71,12 +71,12 @@ private slots:
         QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", "[ PLUS_C, 10 ],", ");", "@DASHR_PATCHES = (",
                                "[ DASH_B, 4 ],", ");", "1;"}));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).first(),
                  (QStringList{QDir::toNativeSeparators(ui->dir.file(u"fw with space.bin"_s)),
                               QDir::toNativeSeparators(output)}));
         // This patcher writes nothing, and says so only once it has ended.
-        QTRY_COMPARE(ui->status(), u"The patcher ended, but patched.bin is missing."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"The patcher ended, but patched.bin is missing."_s);
         QCOMPARE(QDir::current().canonicalPath(), QDir(ui->dir.path()).canonicalPath());
         QVERIFY(ui->messages.isEmpty());
     }
@@ -113,10 +113,10 @@ private slots:
         ui->box(4)->click(); // DASH_B: 5 -> 21
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         if (message.isEmpty()) {
-            QTRY_COMPARE(ui->status(), status);
+            QUARNEL_TRY_COMPARE(ui->status(), status);
             QVERIFY(ui->messages.isEmpty());
         } else {
-            QTRY_COMPARE(ui->messages.size(), 1);
+            QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
             QVERIFY(ui->messages[0].isError);
             QCOMPARE(ui->messages[0].text, message);
             QVERIFY(ui->messages[0].details.endsWith(details));
@@ -136,8 +136,8 @@ private slots:
                                                            "esac\n");
         ui->clickPatch(ui->dir.file(u"first.bin"_s));
         ui->clickPatch(ui->dir.file(u"second.bin"_s));
-        QTRY_COMPARE(ui->status(), u"Patched firmware written to second.bin."_s);
-        QTRY_COMPARE(ui->status(), u"The patcher ended, but first.bin is missing."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"Patched firmware written to second.bin."_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"The patcher ended, but first.bin is missing."_s);
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -155,7 +155,7 @@ private slots:
         ui->clickLoad(ui->dir.file(u"NEXT.BIN"_s));
         ui->dir.write(u"go"_s, "");
         auto *line = ui->window.findChild<StatusLine *>(u"status"_s);
-        QTRY_COMPARE(line->earlier(), u"Patched firmware written to out.bin."_s);
+        QUARNEL_TRY_COMPARE(line->earlier(), u"Patched firmware written to out.bin."_s);
         ui->dir.write(u"stop"_s, "");
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QVERIFY(ui->messages.isEmpty());
@@ -186,7 +186,7 @@ private slots:
         ui->clickPatch(firmware);
         QCOMPARE(ui->dir.read(u"config.pl"_s),
                  head + lines({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");", "1;"}));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 2);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 2);
         QCOMPARE(
             ui->dir.backendStarts(ProgramDirFixture::patcher()).at(1),
             (QStringList{QDir::toNativeSeparators(firmware), QDir::toNativeSeparators(firmware)}));
@@ -196,7 +196,7 @@ private slots:
     {
         ui->dir.writeAnalyzer(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
         ui->clickLoad(ui->dir.file(u"FW2.BIN"_s));
-        QTRY_COMPARE(ui->status(), u"FW2.BIN (5 codes)"_s);
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW2.BIN (5 codes)"_s);
         ui->dir.write(u"config.pl"_s, "old");
         ui->clickEntry(4);
         ui->box(1)->click();
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(QDir(ui->dir.file(u"config.pl"_s)).removeRecursively());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QVERIFY(ui->dir.read(u"config.pl"_s).contains("[ PLUS_A, 22 ],\r\n"));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void symlinkedConfig_isReplacedItself_neverItsTarget_data()
@@ -280,7 +280,7 @@ private slots:
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
                      .size(),
                  int(targetExists) + int(throughSecondLink));
-        QTRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
+        QUARNEL_TRY_COMPARE(ui->dir.backendStarts(ProgramDirFixture::patcher()).size(), 1);
     }
 
     void programsOwnFileAsOutput_isRefused_writingAndStartingNothing_data()

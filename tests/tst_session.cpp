@@ -78,12 +78,12 @@ class SessionTest : public QObject {
             [&] {
                 // The run before may still be ending; the new analyzer starts after it.
                 if (loading.status == u"Ending the earlier analysis..."_s)
-                    QTRY_VERIFY(!later.isEmpty() && later.last().status == waiting);
+                    QUARNEL_TRY_VERIFY(!later.isEmpty() && later.last().status == waiting);
                 else
                     QCOMPARE(loading.status, waiting);
-                QTRY_COMPARE(tables, before + 1);
+                QUARNEL_TRY_COMPARE(tables, before + 1);
                 // The analyzer's end makes the table final.
-                QTRY_VERIFY(!session.findChild<QTimer *>(u"ticker"_s)->isActive());
+                QUARNEL_TRY_VERIFY(!session.findChild<QTimer *>(u"ticker"_s)->isActive());
             }();
             return session.readTable();
         }
@@ -139,7 +139,7 @@ private slots:
         // Windows removes no file that another process reads just then, and the tests that run
         // beside this one start sessions that read every run folder's owner: the next start's
         // removal takes what this one could not.
-        QTRY_VERIFY((removeStaleRunFolders(), !QFileInfo::exists(stale.path())));
+        QUARNEL_TRY_VERIFY((removeStaleRunFolders(), !QFileInfo::exists(stale.path())));
 #else
         QVERIFY(!QFileInfo::exists(stale.path()));
 #endif
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(s->replacements, replacements + 1);
         QVERIFY(s->session.state().rows.isEmpty()); // no edit of the old table reaches it
         QVERIFY(!QFile::exists(s->dir.file(u"fe_input.dat"_s)));
-        QTRY_COMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
+        QUARNEL_TRY_COMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 2);
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{firmware});
     }
 
@@ -280,7 +280,7 @@ private slots:
         const Report report = s->session.load(s->dir.file(u"FW.BIN"_s));
         QCOMPARE(report.status, u"Waiting for media code analysis..."_s);
         QVERIFY(!report.failure);
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
         const Report &ended = s->later.first();
         QVERIFY(ended.failure);
@@ -454,18 +454,18 @@ private slots:
                             "*) cp fast.src t.fast && mv t.fast fe_input.dat ;;\n"
                             "esac\n");
         s->session.load(s->dir.file(u"slow.bin"_s));
-        QTRY_VERIFY(!s->dir.read(u"slow.pid"_s).isEmpty());
+        QUARNEL_TRY_VERIFY(!s->dir.read(u"slow.pid"_s).isEmpty());
         const qint64 slowGroup =
             Processes::groupOf(s->dir.read(u"slow.pid"_s).trimmed().toLongLong());
         QVERIFY(slowGroup > 0 && Processes::groupIsRunning(slowGroup));
 
         QCOMPARE(s->session.load(s->dir.file(u"fast.bin"_s)).status,
                  u"Ending the earlier analysis..."_s);
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         QCOMPARE(s->later.first().status, s->waiting);
         // Ended before the new analyzer started: nothing of it is left to publish later.
         QVERIFY(!Processes::groupIsRunning(slowGroup));
-        QTRY_COMPARE(s->tables, 1);
+        QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"fast.bin (1 codes)"_s);
         QCOMPARE(s->dir.read(u"fe_input.dat"_s), records(1));
         QCOMPARE(s->later.size(), 1);
@@ -492,7 +492,7 @@ private slots:
                             "*new*) cp new.src t.new && mv t.new fe_input.dat ;;\n"
                             "esac\n");
         QCOMPARE(s->session.load(s->dir.file(u"old.bin"_s)).status, s->waiting);
-        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
         for (const QString &name : loads) {
             const Report report = s->session.load(s->dir.file(name));
             QCOMPARE(report.status, u"Ending the earlier analysis..."_s);
@@ -501,10 +501,10 @@ private slots:
             QVERIFY(s->session.state().rows.isEmpty());
             QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), 1);
         }
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         QCOMPARE(s->later.first().status, s->waiting);
         QVERIFY(!s->later.first().failure);
-        QTRY_COMPARE(s->tables, 1);
+        QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"new.bin (1 codes)"_s);
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()),
                  (QList<QStringList>{{s->dir.file(u"old.bin"_s)}, {s->dir.file(u"new.bin"_s)}}));
@@ -526,10 +526,10 @@ private slots:
             "  wait ;;\n"
             "esac\n"); // the new one writes no table
         s->session.load(s->dir.file(u"old.bin"_s));
-        QTRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
+        QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"old.ready"_s)));
         QCOMPARE(s->session.load(s->dir.file(u"new.bin"_s)).status,
                  u"Ending the earlier analysis..."_s);
-        QTRY_COMPARE(s->later.size(), 2);
+        QUARNEL_TRY_COMPARE(s->later.size(), 2);
         QCOMPARE(s->later.at(0).status, s->waiting);
         QVERIFY(s->later.at(1).failure);
         QCOMPARE(s->later.at(1).failure->what,
@@ -557,7 +557,7 @@ private slots:
                             "wait_for go4\n");
         s->dir.write(u"FW.BIN"_s, "firmware");
         s->session.load(s->dir.file(u"FW.BIN"_s));
-        QTRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
+        QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
         auto *ticker = s->session.findChild<QTimer *>(u"ticker"_s);
         QVERIFY(ticker);
         QSignalSpy ticks(ticker, &QTimer::timeout);
@@ -565,20 +565,20 @@ private slots:
         QCOMPARE(s->tables, 0);
 
         s->dir.write(u"go1"_s, "");
-        QTRY_COMPARE(s->tables, 1);
+        QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
         s->dir.write(u"go2"_s, "");
-        QTRY_COMPARE(s->tables, 2);
+        QUARNEL_TRY_COMPARE(s->tables, 2);
         Report report = s->session.readTable();
         QCOMPARE(report.status, u"FW.BIN (2 codes)"_s);
         QVERIFY(!report.warning);
         s->dir.write(u"go3"_s, "");
-        QTRY_COMPARE(s->tables, 3);
+        QUARNEL_TRY_COMPARE(s->tables, 3);
         report = s->session.readTable();
         QCOMPARE(report.status, u"FW.BIN (3 codes)"_s);
         QCOMPARE(s->session.state().rows.at(2).mask, qint16(3));
         s->dir.write(u"go4"_s, "");
-        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
         QCOMPARE(s->tables, 3); // unchanged at the end: not read once more
         QVERIFY(s->later.isEmpty());
     }
@@ -590,9 +590,9 @@ private slots:
         s->dir.writeBackend(ProgramDirFixture::analyzer(), ": > fe_input.dat\n");
         s->dir.write(u"FW.BIN"_s, "firmware");
         s->session.load(s->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(s->tables, 1);
+        QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"FW.BIN (0 codes)"_s);
-        QTRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
         QCOMPARE(s->tables, 1);
         QVERIFY(s->later.isEmpty());
     }
@@ -617,7 +617,7 @@ private slots:
         s->dir.writeBackend(ProgramDirFixture::analyzer(), exitWith(status));
         s->dir.write(u"FW.BIN"_s, "firmware");
         s->session.load(s->dir.file(u"FW.BIN"_s));
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const Report &report = s->later.first();
         QVERIFY(report.failure);
         QCOMPARE(report.failure->what, what);
@@ -634,7 +634,7 @@ private slots:
                                   : QByteArray("echo patched with a warning\n"));
         s->loadTable(records(1));
         const QString firmware = s->session.state().firmwarePath;
-        QTRY_VERIFY(s->session.lastRun(Backend::Analyzer)->end);
+        QUARNEL_TRY_VERIFY(s->session.lastRun(Backend::Analyzer)->end);
         const LastRun analyzer = *s->session.lastRun(Backend::Analyzer);
         QCOMPARE(analyzer.script, ProgramDirFixture::analyzer());
         QCOMPARE(analyzer.commandLine,
@@ -645,7 +645,7 @@ private slots:
         const QString output = s->dir.file(u"out.bin"_s);
         QVERIFY(!s->session.patch(output).failure);
         QVERIFY(!s->session.lastRun(Backend::Patcher)->end); // still running
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const LastRun patcher = *s->session.lastRun(Backend::Patcher);
         QVERIFY(patcher.commandLine.contains(ProgramDirFixture::patcher()));
         QCOMPARE(patcher.end->exitStatus, std::optional<int>(0));
@@ -701,7 +701,7 @@ private slots:
             s->dir.writeBackend(ProgramDirFixture::patcher(),
                                 "(sleep 1; cp config.pl t.out && mv t.out \"$2\") &\nexit 0\n");
             QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
-            QTRY_COMPARE(s->later.size(), 1);
+            QUARNEL_TRY_COMPARE(s->later.size(), 1);
             QCOMPARE(s->later.first().status, u"Patched firmware written to out.bin."_s);
             QVERIFY(!s->later.first().failure);
             return;
@@ -710,7 +710,7 @@ private slots:
         s->dir.writeBackend(ProgramDirFixture::analyzer(),
                             "(sleep 1; cp table.src t && mv t fe_input.dat) &\nexit 0\n");
         QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
-        QTRY_COMPARE(s->tables, 1);
+        QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
         QVERIFY(s->later.isEmpty());
     }
@@ -753,10 +753,10 @@ private slots:
         QVERIFY(!notice.status && !notice.statusAfterMessage);
         s->dir.write(u"go"_s, {});
         if (patcher) {
-            QTRY_COMPARE(s->later.size(), 2);
+            QUARNEL_TRY_COMPARE(s->later.size(), 2);
             QCOMPARE(s->later.at(1).status, u"Patched firmware written to out.bin."_s);
         } else {
-            QTRY_COMPARE(s->tables, 1);
+            QUARNEL_TRY_COMPARE(s->tables, 1);
             QCOMPARE(s->session.readTable().status, u"FW.BIN (2 codes)"_s);
             QCOMPARE(s->later.size(), 1);
         }
@@ -798,7 +798,7 @@ private slots:
         QVERIFY(!report.failure && !report.status);
         QVERIFY(s->dir.read(u"config.pl"_s).contains("[ CODE0, 4 ],\r\n"));
         QVERIFY(!QFile::exists(elsewhere.filePath(u"config.pl"_s)));
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         QCOMPARE(s->later.first().status, u"Patched firmware written to out.bin."_s);
         QCOMPARE(s->dir.backendStarts(ProgramDirFixture::patcher()),
                  (QList<QStringList>{{s->session.state().firmwarePath, output}}));
@@ -824,7 +824,7 @@ private slots:
         s->session.setMask(0, 9);
         s->dir.writeBackend(ProgramDirFixture::patcher(), exitWith(status));
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const Report &report = s->later.first();
         QCOMPARE(report.status.value_or(QString()), statusText);
         QCOMPARE(report.failure ? report.failure->what : QString(), what);
@@ -864,7 +864,7 @@ private slots:
         QCOMPARE(s->session.load(s->dir.file(u"NEXT.BIN"_s)).status,
                  u"Waiting for media code analysis..."_s);
         s->dir.write(u"go"_s, "");
-        QTRY_VERIFY(!s->later.isEmpty());
+        QUARNEL_TRY_VERIFY(!s->later.isEmpty());
         s->dir.write(u"stop"_s, "");
         const Report &report = s->later.first();
         QVERIFY(!report.status);
@@ -957,7 +957,7 @@ private slots:
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
         // After config.pl was written: this edit is not in the patched firmware.
         s->session.setMask(2, 9);
-        QTRY_COMPARE(s->later.size(), 1);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         QCOMPARE(s->session.unwrittenEditCount(), afterTheRun);
         // The edits stay, marked as differing from the loaded firmware.
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9));

@@ -67,7 +67,7 @@ Written loadEditAndPatch()
     QSignalSpy tables(&session, &Session::tableAppeared);
     session.load(QDir::toNativeSeparators(dir.file(u"FW.BIN"_s)));
     [&] {
-        QTRY_COMPARE(tables.size(), 1);
+        QUARNEL_TRY_COMPARE(tables.size(), 1);
     }();
     session.readTable();
     session.setMask(0, 2);
@@ -75,7 +75,7 @@ Written loadEditAndPatch()
     QSignalSpy ended(&session, &Session::reported);
     session.patch(QDir::toNativeSeparators(dir.file(u"out.bin"_s)));
     [&] {
-        QTRY_COMPARE(ended.size(), 1);
+        QUARNEL_TRY_COMPARE(ended.size(), 1);
     }();
     // The folders differ between the runs; the names in them do not.
     const auto names = [&dir](QList<QStringList> starts) {

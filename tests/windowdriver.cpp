@@ -131,7 +131,7 @@ void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareNam
     dir.write(firmwareName, "firmware");
     clickLoad(dir.file(firmwareName));
     const QString expected = u"%1 (%2 codes)"_s.arg(firmwareName).arg(table.size() / 54);
-    QTRY_COMPARE(status(), expected);
+    QUARNEL_TRY_COMPARE(status(), expected);
 }
 
 QString WindowDriver::loadDialogFolder()
