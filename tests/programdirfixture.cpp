@@ -136,6 +136,28 @@ void ProgramDirFixture::writeAnalyzer(const QByteArray &table) const
         writeBackend(analyzer(), "cp table.src fe_input.tmp && mv fe_input.tmp fe_input.dat\n");
 }
 
+QString ProgramDirFixture::writeFirmware(const QString &name, const QByteArray &table) const
+{
+    writeAnalyzer(table);
+    write(name, "firmware");
+    return file(name);
+}
+
+QByteArray ProgramDirFixture::exitWith(int status)
+{
+    return analyzer().endsWith(u".bat"_s) ? "exit /b " + QByteArray::number(status) + "\r\n"
+                                          : "exit " + QByteArray::number(status) + '\n';
+}
+
+QString ProgramDirFixture::writeTerminal(const QByteArray &shellLines) const
+{
+    write(u"term"_s, "#!/bin/sh\n" + shellLines);
+    [&] {
+        QVERIFY(QFile::setPermissions(file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+    }();
+    return file(u"term"_s);
+}
+
 bool ProgramDirFixture::writeUnreadable(const QString &name) const
 {
     write(name, "exit 0\n");

@@ -34,6 +34,13 @@ public:
     // An analyzer that publishes the given table the way a real one must: under another name
     // first, then renamed.
     void writeAnalyzer(const QByteArray &table) const;
+    // A firmware of that name, and an analyzer that publishes the given table for it; the
+    // firmware's path.
+    QString writeFirmware(const QString &name, const QByteArray &table) const;
+    // Lines that end a back end with the status, for the back ends of this system.
+    static QByteArray exitWith(int status);
+    // A stand-in terminal program "term" that runs the given shell lines; its path.
+    QString writeTerminal(const QByteArray &shellLines) const;
 
     // A file of that name that this process cannot open for reading: a file without
     // permissions, or for root a link to a write-only kernel attribute. False where neither

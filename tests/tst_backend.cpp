@@ -47,8 +47,31 @@ private:
     QList<QByteArray> m_before;
 };
 
+// Each stop of a run as it reported it, and how many ends it reported.
+struct RunStops {
+    explicit RunStops(const BackendRun &run)
+    {
+        QObject::connect(&run, &BackendRun::ended, &context, [this] { ++ends; });
+        QObject::connect(&run, &BackendRun::stopped, &context,
+                         [this](const std::optional<Failure> &f) { stops.push_back(f); });
+    }
+    Q_DISABLE_COPY_MOVE(RunStops)
+
+    std::vector<std::optional<Failure>> stops;
+    int ends = 0;
+    QObject context; // the connections end with this
+};
+
 class BackendTest : public QObject {
     Q_OBJECT
+
+    // The rows of a back end shown in a window: a success closes it, a failure holds it.
+    static void shownWindowRows()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("success closes it") << 0;
+        QTest::newRow("failure holds it") << 3;
+    }
 
 private slots:
     void scriptNames()
@@ -343,11 +366,8 @@ private slots:
         QFETCH(QString, details);
         ProgramDirFixture dir;
         dir.writeBackend(u"quarnel.sh"_s, "exit 5\n");
-        const QString terminal = dir.file(u"term"_s);
-        if (!standIn.isEmpty()) {
-            dir.write(u"term"_s, "#!/bin/sh\n" + standIn);
-            QVERIFY(QFile::setPermissions(terminal, QFile::ReadOwner | QFile::ExeOwner));
-        }
+        const QString terminal =
+            standIn.isEmpty() ? dir.file(u"term"_s) : dir.writeTerminal(standIn);
         BackendRun run;
         std::optional<RunEnd> end;
         std::optional<Failure> failure;
@@ -393,9 +413,7 @@ private slots:
 
     void terminal_staysOpenAfterAFailureUntilEnter_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::newRow("success closes it") << 0;
-        QTest::newRow("failure holds it") << 3;
+        shownWindowRows();
     }
     void terminal_staysOpenAfterAFailureUntilEnter()
     {
@@ -404,16 +422,15 @@ private slots:
 #else
         QFETCH(int, status);
         ProgramDirFixture dir;
-        dir.writeBackend(u"analyze.sh"_s, "exit " + QByteArray::number(status) + '\n');
+        dir.writeBackend(u"analyze.sh"_s, ProgramDirFixture::exitWith(status));
         // A terminal whose keyboard is the FIFO "keys" and whose window is the file "shown"; it
         // notes when its window closes.
-        dir.write(u"term"_s, "#!/bin/sh\nshift\n\"$@\" <keys >shown\n: >closed\n");
-        QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
+        const QString terminal = dir.writeTerminal("shift\n\"$@\" <keys >shown\n: >closed\n");
         QCOMPARE(::mkfifo(QFile::encodeName(dir.file(u"keys"_s)).constData(), 0600), 0);
         BackendRun run;
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {dir.file(u"term"_s), false}));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {terminal, false}));
         int keys = -1;
         QUARNEL_TRY_VERIFY((keys = ::open(QFile::encodeName(dir.file(u"keys"_s)).constData(),
                                           O_WRONLY | O_NONBLOCK)) >= 0);
@@ -436,9 +453,7 @@ private slots:
 
     void windowsConsole_staysOpenAfterAFailure_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::newRow("success closes it") << 0;
-        QTest::newRow("failure holds it") << 3;
+        shownWindowRows();
     }
     void windowsConsole_staysOpenAfterAFailure()
     {
@@ -447,7 +462,7 @@ private slots:
 #else
         QFETCH(int, status);
         ProgramDirFixture dir;
-        dir.writeBackend(u"analyze.bat"_s, "exit /b " + QByteArray::number(status) + "\r\n");
+        dir.writeBackend(u"analyze.bat"_s, ProgramDirFixture::exitWith(status));
         BackendRun run;
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
@@ -478,9 +493,9 @@ private slots:
         // Each stand-in drops the title, the one option it is given.
         QTest::newRow("a terminal that waits")
             << QByteArray("shift\n\"$@\"\n") << QByteArray() << child;
-        QTest::newRow("a terminal that returns at once")
-            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray()
-            << child;
+        // A stand-in that hands the command to a terminal server and returns at once.
+        const QByteArray returnsAtOnce("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n");
+        QTest::newRow("a terminal that returns at once") << returnsAtOnce << QByteArray() << child;
         QTest::newRow("a back end that ignores SIGTERM")
             << QByteArray() << QByteArray("trap '' TERM\n") << child;
         const QByteArray ownSession("sh -c 'echo $$ > child.pid; exec sleep 30'");
@@ -489,7 +504,7 @@ private slots:
         QTest::newRow("a worker in a session of its own, orphaned")
             << QByteArray() << QByteArray() << "setsid -f " + ownSession + "\n";
         QTest::newRow("a worker in a group of its own, through a terminal server")
-            << QByteArray("shift\nsetsid -f \"$@\" </dev/null >/dev/null 2>&1\n") << QByteArray()
+            << returnsAtOnce << QByteArray()
             << "perl -e 'setpgrp(0, 0); exec @ARGV' " + ownSession + " &\n";
     }
     void stop_endsEveryProcessOfTheRun()
@@ -505,11 +520,8 @@ private slots:
                                               "echo $$ > backend.pid\n"
                                               "sleep 30; wait; echo late > fe_input.dat\n");
         Terminal terminal;
-        if (!standIn.isEmpty()) {
-            dir.write(u"term"_s, "#!/bin/sh\n" + standIn);
-            QVERIFY(QFile::setPermissions(dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
-            terminal.program = dir.file(u"term"_s);
-        }
+        if (!standIn.isEmpty())
+            terminal.program = dir.writeTerminal(standIn);
         BackendRun run;
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, terminal));
         QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
@@ -545,11 +557,7 @@ private slots:
                          firstLine + "setsid -f sh -c 'echo $$ > child.pid; exec sleep 30'\n"
                                      "echo $$ > backend.pid\nsleep 30\n");
         BackendRun run;
-        int ends = 0;
-        std::vector<std::optional<Failure>> stops;
-        connect(&run, &BackendRun::ended, this, [&ends] { ++ends; });
-        connect(&run, &BackendRun::stopped, this,
-                [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
+        RunStops reported(run);
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
         QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
                            !dir.read(u"child.pid"_s).isEmpty());
@@ -558,16 +566,16 @@ private slots:
 
         run.stopAsync();
         QVERIFY(run.isStopping());
-        QVERIFY(stops.empty());
+        QVERIFY(reported.stops.empty());
         if (!firstLine.isEmpty()) // still there: the stop did not wait for the kill
             QVERIFY(Processes::isRunning(backend) && run.anyProcessLeft());
         run.stopAsync(); // asked again while it ends
-        QTRY_VERIFY_WITH_TIMEOUT(!stops.empty(), 10000);
-        QCOMPARE(stops.size(), size_t(1));
-        QCOMPARE(stops.front(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!reported.stops.empty(), 10000);
+        QCOMPARE(reported.stops.size(), size_t(1));
+        QCOMPARE(reported.stops.front(), std::nullopt);
         QVERIFY(!Processes::isRunning(backend) && !Processes::isRunning(child));
         QVERIFY(!run.anyProcessLeft() && !run.isStopping() && run.hasEnded());
-        QCOMPARE(ends, 0);
+        QCOMPARE(reported.ends, 0);
 #endif
     }
 
@@ -581,20 +589,16 @@ private slots:
         dir.writeBackend(u"analyze.bat"_s, "start /b cmd /d /c \"for /l %%i in () do rem\"\r\n"
                                            ":loop\r\ngoto loop\r\n");
         BackendRun run;
-        int ends = 0;
-        std::vector<std::optional<Failure>> stops;
-        connect(&run, &BackendRun::ended, this, [&ends] { ++ends; });
-        connect(&run, &BackendRun::stopped, this,
-                [&stops](const std::optional<Failure> &f) { stops.push_back(f); });
+        RunStops reported(run);
         QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {}));
         QTRY_VERIFY_WITH_TIMEOUT(dir.backendStarts(u"analyze.bat"_s).size() == 1, 20000);
         QVERIFY(run.anyProcessLeft());
         run.stopAsync();
         QVERIFY(run.isStopping());
-        QTRY_VERIFY_WITH_TIMEOUT(!stops.empty(), 20000);
-        QCOMPARE(stops.front(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!reported.stops.empty(), 20000);
+        QCOMPARE(reported.stops.front(), std::nullopt);
         QVERIFY(!run.anyProcessLeft());
-        QCOMPARE(ends, 0);
+        QCOMPARE(reported.ends, 0);
 #endif
     }
 

@@ -177,8 +177,7 @@ private slots:
         QUARNEL_TRY_VERIFY(text->toPlainText().contains(u"Exit status: 0\n"_s));
         QVERIFY(text->toPlainText().endsWith(ProgramDirFixture::patcher() +
                                              u"\nIt has not run yet.\n"_s));
-        ui->dir.writeBackend(ProgramDirFixture::patcher(),
-                             hostOs() == OsFamily::Windows ? "exit /b 6\r\n" : "exit 6\n");
+        ui->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::exitWith(6));
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QUARNEL_TRY_VERIFY(
             text->toPlainText().contains(ProgramDirFixture::patcher() + u"\nCommand line: "_s));

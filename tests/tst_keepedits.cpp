@@ -70,9 +70,8 @@ private slots:
         QFETCH(bool, discard);
         editTwoCodes();
         const QList<qint16> edited = ui->speedMasks();
-        ui->dir.writeAnalyzer(nextTable);
-        ui->dir.write(u"NEXT.BIN"_s, "firmware");
-        const QString next = QDir::toNativeSeparators(ui->dir.file(u"NEXT.BIN"_s));
+        const QString next =
+            QDir::toNativeSeparators(ui->dir.writeFirmware(u"NEXT.BIN"_s, nextTable));
 
         MessageSeam::queueAnswer(discard);
         QStringList asked;

@@ -41,12 +41,9 @@ private slots:
         const QString firmware = ui->dir.file(u"my firm ware $(x) `y`.bin"_s);
         ui->clickLoad(firmware);
 
-        const auto requests = FileDialogSeam::takeRequests();
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].question, FileQuestion::Open);
-        QCOMPARE(requests[0].title, u"Select File to Patch"_s);
-        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
-        QVERIFY(requests[0].folder.isEmpty());
+        const auto request = ui->expectDialog(FileQuestion::Open, u"Select File to Patch"_s);
+        QCOMPARE(request.filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QVERIFY(request.folder.isEmpty());
 
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QCOMPARE(ui->state().firmwarePath, QDir::toNativeSeparators(firmware));
@@ -105,9 +102,7 @@ private slots:
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QVERIFY(ui->load()->isEnabled());
 
-        ui->dir.writeAnalyzer(records(1));
-        ui->clickLoad(ui->dir.file(u"B.BIN"_s));
-        QUARNEL_TRY_COMPARE(ui->status(), u"B.BIN (1 codes)"_s);
+        ui->loadTable(records(1), u"B.BIN"_s);
     }
 
     // Each of the two ways of noticing the table reads it on its own: the directory watch with
@@ -224,9 +219,8 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(int, count);
-        ui->dir.writeAnalyzer(records(3).left(length));
-        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
-        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
+        ui->loadTable(records(3).left(length), u"FW.BIN"_s);
+        QCOMPARE(ui->status(), u"FW.BIN (%1 codes)"_s.arg(count));
         QCOMPARE(ui->codes()->model()->rowCount(), count);
         QCOMPARE(ui->patch()->isEnabled(), count > 0);
         // Told once the analyzer has ended, as a table still being written may grow.
@@ -296,10 +290,7 @@ private slots:
     void tableFolderInTheWay_theAnalyzerRuns_andItsFailureNamesTheFolder()
     {
         QVERIFY(QDir().mkpath(ui->dir.file(u"fe_input.dat/keep"_s)));
-        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
-                             ProgramDirFixture::analyzer().endsWith(u".bat"_s)
-                                 ? QByteArray("exit /b 2\r\n")
-                                 : QByteArray("exit 2\n"));
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(), ProgramDirFixture::exitWith(2));
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QUARNEL_TRY_COMPARE(ui->messages.size(), 1);

@@ -123,9 +123,8 @@ private slots:
 
     void droppedFirmware_isLoaded()
     {
-        ui->dir.writeAnalyzer(twoCodes);
-        ui->dir.write(u"dropped.bin"_s, "firmware");
-        const auto data = urlsOf({QUrl::fromLocalFile(ui->dir.file(u"dropped.bin"_s))});
+        const auto data =
+            urlsOf({QUrl::fromLocalFile(ui->dir.writeFirmware(u"dropped.bin"_s, twoCodes))});
         QVERIFY(dragOnto(ui->codes()->viewport(), data.get()));
         QUARNEL_TRY_COMPARE(ui->status(), u"dropped.bin (2 codes)"_s);
         QCOMPARE(ui->state().firmwarePath,

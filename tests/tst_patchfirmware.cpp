@@ -60,12 +60,9 @@ private slots:
         const QString output = ui->dir.file(u"out dir $(x) `y`/patched.bin"_s);
         ui->clickPatch(output);
 
-        const auto requests = FileDialogSeam::takeRequests();
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].question, FileQuestion::Save);
-        QCOMPARE(requests[0].title, u"Select Output File"_s);
-        QCOMPARE(requests[0].filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
-        QCOMPARE(requests[0].folder, QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
+        const auto request = ui->expectDialog(FileQuestion::Save, u"Select Output File"_s);
+        QCOMPARE(request.filter, u"Firmwares (*.bin;*.exe) (*.bin *.exe)"_s);
+        QCOMPARE(request.folder, QDir::toNativeSeparators(QDir(ui->dir.path()).path()));
 
         // One list per family, in the order of first appearance, edits in table order.
         QCOMPARE(ui->dir.read(u"config.pl"_s),
@@ -194,9 +191,8 @@ private slots:
 
     void lineBreakInAChangedCode_writesAndStartsNothing()
     {
-        ui->dir.writeAnalyzer(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1));
-        ui->clickLoad(ui->dir.file(u"FW2.BIN"_s));
-        QUARNEL_TRY_COMPARE(ui->status(), u"FW2.BIN (5 codes)"_s);
+        ui->loadTable(table + tableRecord("BAD\nCODE", "Broken label     -RW", '-', 1),
+                      u"FW2.BIN"_s);
         ui->dir.write(u"config.pl"_s, "old");
         ui->clickEntry(4);
         ui->box(1)->click();

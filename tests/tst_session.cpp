@@ -42,14 +42,6 @@ QByteArray records(int count)
     return table;
 }
 
-// Lines that end a back end with the status, for the back ends of this system.
-QByteArray exitWith(int status)
-{
-    return ProgramDirFixture::analyzer().endsWith(u".bat"_s)
-               ? "exit /b " + QByteArray::number(status) + "\r\n"
-               : "exit " + QByteArray::number(status) + '\n';
-}
-
 } // namespace
 
 class SessionTest : public QObject {
@@ -71,10 +63,9 @@ class SessionTest : public QObject {
         // table, and reads the table once it is there.
         Report loadTable(const QByteArray &table, const QString &name = u"FW.BIN"_s)
         {
-            dir.writeAnalyzer(table);
-            dir.write(name, "firmware");
+            const QString firmware = dir.writeFirmware(name, table);
             const int before = tables;
-            const Report loading = session.load(QDir::toNativeSeparators(dir.file(name)));
+            const Report loading = session.load(QDir::toNativeSeparators(firmware));
             [&] {
                 // The run before may still be ending; the new analyzer starts after it.
                 if (loading.status == u"Ending the earlier analysis..."_s)
@@ -614,7 +605,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, what);
         QFETCH(QString, statusText);
-        s->dir.writeBackend(ProgramDirFixture::analyzer(), exitWith(status));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(), ProgramDirFixture::exitWith(status));
         s->dir.write(u"FW.BIN"_s, "firmware");
         s->session.load(s->dir.file(u"FW.BIN"_s));
         QUARNEL_TRY_COMPARE(s->later.size(), 1);
@@ -729,13 +720,12 @@ private slots:
         QFETCH(bool, patcher);
         if (patcher)
             s->loadTable(records(1));
-        s->dir.write(u"term"_s,
-                     "#!/bin/sh\nshift\n" // the title
-                     "setsid -f sh -c 'while [ ! -e go ]; do [ -e term ] || exit; sleep 0.05; "
-                     "done; exec \"$@\"' "
-                     "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n");
-        QVERIFY(QFile::setPermissions(s->dir.file(u"term"_s), QFile::ReadOwner | QFile::ExeOwner));
-        setTerminalForTesting(Terminal{s->dir.file(u"term"_s), false});
+        const QString terminal = s->dir.writeTerminal(
+            "shift\n" // the title
+            "setsid -f sh -c 'while [ ! -e go ]; do [ -e term ] || exit; sleep 0.05; "
+            "done; exec \"$@\"' "
+            "sh \"$@\" </dev/null >/dev/null 2>&1\nexit 0\n");
+        setTerminalForTesting(Terminal{terminal, false});
         const QString script =
             patcher ? ProgramDirFixture::patcher() : ProgramDirFixture::analyzer();
         if (patcher) {
@@ -822,7 +812,7 @@ private slots:
         QFETCH(QString, what);
         s->loadTable(records(1));
         s->session.setMask(0, 9);
-        s->dir.writeBackend(ProgramDirFixture::patcher(), exitWith(status));
+        s->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::exitWith(status));
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
         QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const Report &report = s->later.first();
@@ -953,7 +943,8 @@ private slots:
         const QByteArray output = !writesOutput ? QByteArray()
                                   : batch       ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
                                                 : QByteArray("cp config.pl \"$2\"\n");
-        s->dir.writeBackend(ProgramDirFixture::patcher(), output + exitWith(status));
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            output + ProgramDirFixture::exitWith(status));
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
         // After config.pl was written: this edit is not in the patched firmware.
         s->session.setMask(2, 9);

@@ -60,12 +60,12 @@ Written loadEditAndPatch()
     ProgramDirFixture dir;
     Session session;
     session.startUp();
-    dir.writeAnalyzer(tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
-                      tableRecord("ORD1", "Ordinary 1       -RW", '-', 1));
     dir.writeBackend(ProgramDirFixture::patcher());
-    dir.write(u"FW.BIN"_s, "firmware");
+    const QString firmware =
+        dir.writeFirmware(u"FW.BIN"_s, tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
+                                           tableRecord("ORD1", "Ordinary 1       -RW", '-', 1));
     QSignalSpy tables(&session, &Session::tableAppeared);
-    session.load(QDir::toNativeSeparators(dir.file(u"FW.BIN"_s)));
+    session.load(QDir::toNativeSeparators(firmware));
     [&] {
         QUARNEL_TRY_COMPARE(tables.size(), 1);
     }();

@@ -127,9 +127,7 @@ void WindowDriver::clickPatch(const QString &answer)
 
 void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareName)
 {
-    dir.writeAnalyzer(table);
-    dir.write(firmwareName, "firmware");
-    clickLoad(dir.file(firmwareName));
+    clickLoad(dir.writeFirmware(firmwareName, table));
     const QString expected = u"%1 (%2 codes)"_s.arg(firmwareName).arg(table.size() / 54);
     QUARNEL_TRY_COMPARE(status(), expected);
 }
