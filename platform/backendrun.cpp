@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/programdir.h"
+#include "platform/runfile.h"
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -21,6 +22,16 @@
 // The start, the watch's look and the end are each system's own, in unix/ and win/.
 
 using namespace Qt::StringLiterals;
+
+std::optional<int> readRunNumber(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const int value = file.readAll().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
 
 namespace {
 

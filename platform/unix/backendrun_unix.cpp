@@ -1,4 +1,5 @@
 #include "platform/backendrun.h"
+#include "platform/runfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,16 +27,6 @@ namespace {
 constexpr int launcherGraceTicks = 50;
 constexpr int watchInterval = 100; // milliseconds, as the watch ticks
 
-std::optional<int> readNumber(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool ok = false;
-    const int value = file.readAll().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 QByteArray outputTail(const QString &path)
 {
     QFile file(path);
@@ -60,7 +51,7 @@ struct BackendRun::Native {
     {
         if (runnerPid != 0)
             return;
-        if (const auto pid = readNumber(pidFile)) {
+        if (const auto pid = readRunNumber(pidFile)) {
             runnerPid = *pid;
             runnerGroup = Processes::groupOf(runnerPid);
         }
@@ -156,7 +147,7 @@ void BackendRun::check()
             finish();
         emit ended(end);
     };
-    if (const auto status = readNumber(runFile(u"status"_s))) {
+    if (const auto status = readRunNumber(runFile(u"status"_s))) {
         endWithStatus(status);
         return;
     }
@@ -164,12 +155,12 @@ void BackendRun::check()
     if (m_native->runnerPid != 0) {
         // Ended from outside (a closed terminal window, a kill) before it recorded a status.
         if (!Processes::isRunning(m_native->runnerPid))
-            endWithStatus(readNumber(runFile(u"status"_s)));
+            endWithStatus(readRunNumber(runFile(u"status"_s)));
         return;
     }
     if (m_terminalName.isEmpty())
         return;
-    const auto launcherStatus = readNumber(runFile(u"launcher"_s));
+    const auto launcherStatus = readRunNumber(runFile(u"launcher"_s));
     if (launcherStatus && *launcherStatus != 0) {
         finish();
         emit failedToStart(couldNotStart(tr("%1 ended with exit status %2.")

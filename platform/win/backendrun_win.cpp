@@ -1,4 +1,5 @@
 #include "platform/backendrun.h"
+#include "platform/runfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,16 +93,6 @@ bool isConsoleHost(ULONG_PTR pid)
                             .compare(u"conhost.exe"_s, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<int> readNumber(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool ok = false;
-    const int value = file.readAll().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 } // namespace
 
 bool BackendRun::processesLeft(bool backendOnly) const
@@ -152,7 +143,7 @@ void BackendRun::check()
         return;
     }
     // A console held open after a failure notes the status before it waits for a key.
-    std::optional<int> status = readNumber(runFile(u"status"_s));
+    std::optional<int> status = readRunNumber(runFile(u"status"_s));
     if (!status) {
         if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
             return;
