@@ -38,11 +38,13 @@
 #include "app/mainwindow.h"
 #include "patch/configfile.h"
 #include "patch/patchconfig.h"
+#include "platform/backend.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
 #include "platform/replacefile.h"
 
 #include "probe.h"
+#include "waiting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -121,14 +123,13 @@ long long untilShown(probe::DrawnWatch &watch, std::function<bool(const QImage &
     return ended;
 }
 
-// The window shown offscreen in its own program directory, with a table of count codes in
-// fe_input.dat, and an empty table beside it in empty/.
+// The window shown in its own program directory, with a table of count codes beside it and an
+// analyzer that writes none.
 struct ShownWindow {
     explicit ShownWindow(int count)
     {
-        writeFile(dir.file(codeTableFileName), makeTable(count));
-        QDir(dir.file(QString())).mkdir(u"empty"_s);
-        writeFile(dir.file(u"empty/"_s + codeTableFileName), {});
+        writeFile(dir.file(probe::readyTableName), makeTable(count));
+        probe::writeSilentAnalyzer(dir.file(QString()));
         if (!window.StartUp())
             qFatal("the window did not start");
         window.show();
@@ -141,23 +142,26 @@ struct ShownWindow {
         rows = std::make_unique<probe::DrawnWatch>(codes->viewport());
     }
 
-    // One tick of the wait for the analyzer while fe_input.dat is in the current directory:
-    // the window reads the table.
-    void tick() { QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection); }
-
-    // Reads the table in the program directory and returns the nanoseconds until its rows are
-    // on the screen (-1: they never were), starting from a list shown empty.
+    // Loads the firmware, waits until its analyzer has ended without a table and the emptied
+    // list is on the screen, then puts the table in place and returns the nanoseconds from
+    // the window's next look until its rows are on the screen (-1: they never were).
     long long readUntilDrawn()
     {
-        QDir::setCurrent(dir.file(u"empty"_s));
-        tick();
-        untilShown(*rows, [this](const QImage &pixels) {
+        // Load would delete the table of the last read as a stale one.
+        QFile::rename(dir.file(codeTableFileName), dir.file(probe::readyTableName));
+        if (!probe::loadAndAwaitAnalyzerEnd(window, dir.file(QString())) || !ticker->isActive())
+            return -1;
+        // The emptied list may be on the screen already, or its repaint still to come.
+        const auto emptyShown = [this](const QImage &pixels) {
             return codes->model()->rowCount() == 0 && !pixels.isNull() &&
                    !probe::holdsText(pixels, 0, pixels.height());
-        });
-        QDir::setCurrent(dir.file(QString()));
+        };
+        if (!emptyShown(probe::shownPixels(codes->viewport())) && untilShown(*rows, emptyShown) < 0)
+            return -1;
+        if (!QFile::rename(dir.file(probe::readyTableName), dir.file(codeTableFileName)))
+            return -1;
         const long long start = probe::monotonicNs();
-        tick();
+        QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection);
         const long long ended = untilShown(
             *rows, [this](const QImage &pixels) { return probe::rowsShown(codes, pixels); });
         return ended < 0 ? -1 : ended - start;
@@ -383,7 +387,7 @@ void showSelectedCode(benchmark::State &state)
     const int count = int(state.range(0));
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
-        state.SkipWithError("the rows never reached the screen");
+        return state.SkipWithError("the rows never reached the screen");
     QAbstractItemModel *model = shown.codes->model();
     const QModelIndex rows[] = {model->index(count - 2, 0), model->index(count - 1, 0)};
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
@@ -406,7 +410,7 @@ void storeSpeedSelection(benchmark::State &state)
     const int count = int(state.range(0));
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
-        state.SkipWithError("the rows never reached the screen");
+        return state.SkipWithError("the rows never reached the screen");
     shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
     for (auto _ : state)
@@ -478,7 +482,7 @@ void boxClickToPixels(benchmark::State &state)
     const int count = int(state.range(0));
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
-        state.SkipWithError("the rows never reached the screen");
+        return state.SkipWithError("the rows never reached the screen");
     shown.codes->setCurrentIndex(shown.codes->model()->index(count - 1, 0));
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
     inputToPixels(state, spd2, [spd2](int) { click(spd2); });
@@ -507,7 +511,7 @@ void endKeyToPixels(benchmark::State &state)
     const int count = int(state.range(0));
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
-        state.SkipWithError("the rows never reached the screen");
+        return state.SkipWithError("the rows never reached the screen");
     shown.codes->setFocus();
     shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
     inputToPixels(state, shown.codes->viewport(),
@@ -521,7 +525,7 @@ void plainEndKeyToPixels(benchmark::State &state)
 {
     ShownPlainList shown(int(state.range(0)));
     if (shown.readUntilDrawn() < 0)
-        state.SkipWithError("the plain list's rows never reached the screen");
+        return state.SkipWithError("the plain list's rows never reached the screen");
     QListView *list = shown.window.list;
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
@@ -682,6 +686,10 @@ int main(int argc, char *argv[])
     // On the X server that bench/run.sh starts (xcb), or offscreen when told so.
     QApplication app(argc, argv);
     std::fprintf(stderr, "platform %s\n", qPrintable(QGuiApplication::platformName()));
+    // Load's file dialog is answered through its seam, and the analyzer runs without a
+    // terminal: the figures are the window's own.
+    FileDialogSeam::enable(true);
+    setTerminalForTesting(Terminal{});
 
     // Unless told otherwise: repetitions interleaved at random, so that a figure and its
     // baseline share the machine's state in the same run.

@@ -2,8 +2,10 @@
 // outside. At the window's first expose, once it is painted, it prints "exposed <ns>" on the
 // monotonic clock, then, with DIR as the program directory:
 //   (no arguments)           exits at once;
-//   --list DIR               reads DIR/fe_input.dat as the wait for the analyzer does, prints
-//                            "listed <ns>" for the read until the rows are on the screen and
+//   --list DIR               starts with DIR/firmware.bin on the command line and an analyzer
+//                            that writes nothing; at the first expose puts DIR/fe_input.dat
+//                            (set aside before the start) back in place, prints "listed <ns>"
+//                            from the window's next look until the rows are on the screen and
 //                            "rawread <ns>" for a plain read of the same file, and exits;
 //   --wait DIR TRIALS        TRIALS times: loads DIR/firmware.bin with an analyzer that writes
 //                            nothing, prints "waiting" once the emptied list is on the screen
@@ -25,13 +27,16 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/tablefile.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "platform/backend.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
 
 #include "probe.h"
+#include "waiting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,12 +85,18 @@ struct Probe {
 
     void list()
     {
+        // The table goes into place only now: the Load of the command line deleted any.
+        const QDir dir(ProgramDir());
+        if (!QFile::rename(dir.filePath(probe::readyTableName), dir.filePath(codeTableFileName)))
+            qFatal("cannot put the table in place");
+        if (!ticker->isActive())
+            qFatal("the window does not wait for the table");
         const long long start = probe::monotonicNs();
         drawn->arm([this](const QImage &p) { return rowsShown(p); },
-                   [start](long long ended) {
+                   [start, dir](long long ended) {
                        print("listed", ended - start);
                        const long long read = probe::monotonicNs();
-                       QFile table(u"fe_input.dat"_s);
+                       QFile table(dir.filePath(codeTableFileName));
                        if (!table.open(QIODevice::ReadOnly) || table.readAll().isEmpty())
                            qFatal("cannot read the table");
                        print("rawread", probe::monotonicNs() - read);
@@ -141,7 +152,7 @@ int main(int argc, char *argv[])
         MessageSeam::capture(new QList<MessageSeam::Shown>);
         FileDialogSeam::enable(true);
         // No terminal for the back end: the figures are the program's own.
-        qputenv("PATH", "/nonexistent");
+        setTerminalForTesting(Terminal{});
     }
 
     Probe probe;
@@ -160,8 +171,17 @@ int main(int argc, char *argv[])
     });
     app.installEventFilter(&filter);
 
-    // The program's own start-up, as without arguments.
-    const Started started = startProgram({args.first()});
+    // The program's own start-up, as without arguments; for --list as with a firmware named
+    // on the command line, whose analyzer writes no table.
+    QStringList command{args.first()};
+    if (mode == u"--list"_s) {
+        const QDir dir(args.value(2));
+        probe::writeSilentAnalyzer(dir.path());
+        if (!QFile::rename(dir.filePath(codeTableFileName), dir.filePath(probe::readyTableName)))
+            qFatal("no table to read in %s", qPrintable(dir.path()));
+        command << dir.filePath(u"firmware.bin"_s);
+    }
+    const Started started = startProgram(command);
     if (!started.window)
         return 1;
     probe.attach(started.window.get());
