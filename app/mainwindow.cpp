@@ -60,8 +60,6 @@ void MainWindow::createControls()
     codes = new CodeList(this);
     codes->setObjectName(u"codes"_s);
     codes->setAccessibleName(tr("Media codes"));
-    codes->setFont(listFont());
-    labels->setListFont(codes->font());
     codes->setModel(labels);
     codes->setGeometry(codesGeometry);
 
@@ -165,6 +163,13 @@ bool MainWindow::StartUp()
     }
     showReport(report);
     return true;
+}
+
+void MainWindow::finishStartUp()
+{
+    codes->setFont(listFont());
+    labels->setListFont(codes->font());
+    session->removeStaleRuns();
 }
 
 const AppState &MainWindow::state() const

@@ -31,6 +31,10 @@ public:
 
     // Runs once before the window is first shown; false when the program cannot run.
     bool StartUp();
+    // The rest of the start-up, once the window is on the screen, as its first appearance
+    // need not wait for it: the list's fixed-pitch font, whose loading takes a while (the
+    // list has no rows to draw before a Load), and what killed front ends left behind.
+    void finishStartUp();
 
     const AppState &state() const;
     // Whether a click on a speed box may store a mask: false while the boxes are being set.

@@ -18,12 +18,14 @@
 
 namespace {
 
-// Decoding the icon's images (sizes up to 256 px) takes a few milliseconds, which the window's
-// first appearance need not wait for: the icon follows right after the window's first paint.
-class IconAfterFirstPaint : public QObject {
+// What the window's first appearance need not wait for follows right after its first paint:
+// the rest of its start-up, and the icon, whose images (sizes up to 256 px) take a few
+// milliseconds to decode.
+class AfterFirstPaint : public QObject {
 public:
-    explicit IconAfterFirstPaint(QWidget *window)
-        : QObject(window)
+    explicit AfterFirstPaint(MainWindow *started)
+        : QObject(started)
+        , window(started)
     {
         window->installEventFilter(this);
     }
@@ -34,12 +36,16 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
+                window->finishStartUp();
                 QApplication::setWindowIcon(programIcon());
                 deleteLater();
             });
         }
         return false;
     }
+
+private:
+    MainWindow *window;
 };
 
 } // namespace
@@ -70,7 +76,7 @@ Started startProgram(const QStringList &arguments)
         server.get(), &FrontEndServer::handedOver, window.get(),
         [w = window.get()](const HandOver &handOver) { w->takeHandOver(handOver.firmware); });
     server.release()->setParent(window.get());
-    new IconAfterFirstPaint(window.get());
+    new AfterFirstPaint(window.get());
     window->show();
     // Without activation an X desktop may leave the window without the keyboard focus.
     window->activateWindow();

@@ -132,6 +132,7 @@ struct ShownWindow {
         probe::writeSilentAnalyzer(dir.file(QString()));
         if (!window.StartUp())
             qFatal("the window did not start");
+        window.finishStartUp();
         window.show();
         while (!window.windowHandle() || !window.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -60,9 +60,13 @@ Report Session::startUp()
     if (const auto failure = EnterProgramDir())
         return Reports::failed(*failure);
     m_programDir = ProgramDir();
-    // What a front end that was killed left in the temporary folder; nothing to tell.
-    removeStaleRunFolders();
     return Reports::readyToLoad();
+}
+
+void Session::removeStaleRuns()
+{
+    // Nothing to tell: the folders were nobody's any more.
+    removeStaleRunFolders();
 }
 
 Report Session::load(const QString &path)

@@ -27,6 +27,9 @@ public:
     // Takes the program folder, once, and makes it current, as the back ends run there. A
     // failure means the program cannot run.
     Report startUp();
+    // Removes what front ends that were killed left in the temporary folder. Nothing waits
+    // for it, so it comes once the window is on the screen.
+    void removeStaleRuns();
     // The program folder as start-up found it: absolute, native, ending in a separator.
     QString programDir() const { return m_programDir; }
     const AppState &state() const { return m_state; }

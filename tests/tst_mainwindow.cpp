@@ -100,7 +100,8 @@ void MainWindowTest::tabOrder_followsTheLayout()
 
 void MainWindowTest::fonts_areMonospacedInTheList()
 {
-    const WindowDriver ui(WindowDriver::NotStarted);
+    WindowDriver ui(WindowDriver::NotStarted);
+    ui.window.finishStartUp();
     const QFontInfo list(ui.codes()->font());
     QVERIFY2(list.fixedPitch(), qPrintable(list.family()));
     QCOMPARE(QFontInfo(ui.window.font()).pointSizeF(), 8.25);

@@ -109,9 +109,8 @@ private slots:
     }
 
     // The run folders of a front end that was killed; those of running ones stay.
-    void startUp_removesStaleRunFolders()
+    void removeStaleRuns_takesOnlyThoseOfEndedFrontEnds()
     {
-        s.reset();
         QTemporaryDir stale(QDir::tempPath() + u"/quarnel-run-XXXXXX"_s);
         QFile owner(stale.filePath(u"owner"_s));
         QVERIFY(owner.open(QIODevice::WriteOnly));
@@ -124,8 +123,7 @@ private slots:
                         processStartMark(QCoreApplication::applicationPid()).value().toUtf8() +
                         '\n');
         liveOwner.close();
-        s = std::make_unique<Started>();
-        QVERIFY(!s->startReport.failure);
+        s->session.removeStaleRuns();
 #ifdef Q_OS_WIN
         // Windows removes no file that another process reads just then, and the tests that run
         // beside this one start sessions that read every run folder's owner: the next start's

@@ -23,6 +23,7 @@ WindowDriver::WindowDriver(Start start)
     if (start == NotStarted)
         return;
     QVERIFY(window.StartUp());
+    window.finishStartUp();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
