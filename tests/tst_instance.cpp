@@ -191,7 +191,8 @@ private slots:
 
         auto first = start({});
         std::unique_ptr<QProcess> next;
-        // Whatever fails, no front end or analyzer of the test is left running.
+        // Whatever fails, no front end or analyzer of the test is left running, nor the
+        // socket that the killed one leaves behind.
         const auto ended = qScopeGuard([&] {
             dir.write(u"stop"_s, "");
             for (QProcess *process : {first.get(), next.get()}) {
@@ -200,6 +201,7 @@ private slots:
                     process->waitForFinished();
                 }
             }
+            QLocalServer::removeServer(name);
         });
         QVERIFY(first->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
