@@ -225,6 +225,14 @@ ensure_qt_notices() {
 # CTest runs each test executable through wine-run.sh, so `ctest --test-dir build/windows`
 # runs the Windows tests under Wine.
 build_project() {
+    # A build folder configured against another Qt keeps that Qt's paths in its cache, whatever
+    # the prefix path says: it is configured anew.
+    local cached
+    cached=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' build/windows/CMakeCache.txt 2>/dev/null || true)
+    if [ -n "$cached" ] && [ "$cached" != "$qt_prefix/lib/cmake/Qt6" ]; then
+        echo "build/windows was configured against another Qt: configuring it anew"
+        rm -f build/windows/CMakeCache.txt
+    fi
     cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt_prefix" \
         -DCMAKE_FIND_ROOT_PATH="$qt_prefix" -DQT_HOST_PATH=/usr \
