@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
+#include <vector>
 
 #include "platform/unix/processes.h"
 
@@ -46,6 +50,14 @@ struct BackendRun::Native {
     QByteArray backendMark; // as the back end and what it starts hold it in their environment
     QSet<qint64> asked;     // processes, and as negative numbers groups, signalled so far
     QSet<qint64> killed;
+    pid_t started = 0; // the shell the start made, this process's child until reaped
+
+    // Collects the started shell once it has ended, so that no ended child stays behind.
+    void reap()
+    {
+        if (started != 0 && ::waitpid(started, nullptr, WNOHANG) != 0)
+            started = 0;
+    }
 
     void readRunnerPid(const QString &pidFile)
     {
@@ -71,17 +83,60 @@ struct BackendRun::Native {
 
 void BackendRun::NativeDeleter::operator()(Native *native) const
 {
+    native->reap();
     delete native;
 }
 
+namespace {
+
+// Starts the prepared command in a session and process group of its own. A spawn, unlike a
+// fork, does not mark every page of the front end's memory copy-on-write: each page that the
+// front end wrote next, such as those of the table that the analyzer's end brings, would
+// fault once more. Gives the started process, or why it could not start.
+std::variant<pid_t, QString> spawnInSession(const QProcess &process)
+{
+    QList<QByteArray> arguments{QFile::encodeName(process.program())};
+    for (const QString &argument : process.arguments())
+        arguments.append(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray directory = QFile::encodeName(process.workingDirectory());
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigaddset(&mask, SIGPIPE); // which Qt may ignore, and a shell pipeline needs
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed =
+        posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return qt_error_string(failed);
+    return pid;
+}
+
+} // namespace
+
 std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &)
 {
-    qint64 pid = 0;
-    if (!process.startDetached(&pid))
-        return couldNotStart(process.errorString());
+    const std::variant<pid_t, QString> started = spawnInSession(process);
+    if (const auto *reason = std::get_if<QString>(&started))
+        return couldNotStart(*reason);
+    const pid_t pid = std::get<pid_t>(started);
     m_native.reset(new Native);
-    // The start gives the run a session and process group of its own.
-    m_native->launchGroup = Processes::groupOf(pid);
+    m_native->started = pid;
+    m_native->launchGroup = pid;
     m_native->backendMark =
         QByteArray(runMarkVariable) + '=' + QFile::encodeName(m_dir->path()) + "/backend";
     return std::nullopt;
@@ -130,6 +185,7 @@ std::optional<QString> BackendRun::signalProcesses(bool force)
 void BackendRun::check()
 {
     ++m_ticks;
+    m_native->reap();
     if (m_ended) { // the back end's command has ended; what it started is followed
         if (!processesLeft(true)) {
             finish();
