@@ -539,12 +539,17 @@ const std::vector<int64_t> tableSizes{100, 1000, 10000, largest};
 
 BENCHMARK(rawRead)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseTable)->ArgsProduct({tableSizes})->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Each of the window's reads follows a Load whose analyzer's end the run's watch notices at
+// its next tick: a fixed count of reads keeps the run short, the same for the floor.
+constexpr int readsPerRepetition = 30;
 BENCHMARK(readUntilDrawn)
     ->ArgsProduct({tableSizes})
+    ->Iterations(readsPerRepetition)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainListReadUntilDrawn)
     ->ArgsProduct({tableSizes})
+    ->Iterations(readsPerRepetition)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pageCacheWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -632,12 +637,13 @@ void printRows(const Collector &c, const PairedWrites &paired, int pairs)
         return what + "/" + std::to_string(count) + "/" + timing;
     };
     const std::string screen = probe::screenName();
+    const std::string reads = "iterations:" + std::to_string(readsPerRepetition) + "/manual_time";
     for (const int64_t count : tableSizes) {
         const std::string codes = std::to_string(count) + " codes";
         const double raw = c.ns(name("rawRead", count, "real_time"));
         const double parse = c.ns(name("parseTable", count, "real_time"));
-        const double drawn = c.ns(name("readUntilDrawn", count, "manual_time"));
-        const double plain = c.ns(name("plainListReadUntilDrawn", count, "manual_time"));
+        const double drawn = c.ns(name("readUntilDrawn", count, reads.c_str()));
+        const double plain = c.ns(name("plainListReadUntilDrawn", count, reads.c_str()));
         const bool goal = count == largest;
         row("read -> rows drawn " + screen + ", warm, " + codes + ":", drawn,
             "plain QListView reading it:", plain, goal ? "<= 1.1x" : "-",
