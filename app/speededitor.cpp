@@ -29,7 +29,10 @@ void MainWindow::ShowSelectedCode()
         // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
         // through partly ticked again on a later click: a plain state makes it plain again.
         spd[i]->setTristate(view.boxes[i].check == Qt::PartiallyChecked);
-        spd[i]->setCheckState(view.boxes[i].check);
+        // A box repaints on every state set, even to the one it shows, and so does the window
+        // behind it: only a change is set.
+        if (spd[i]->checkState() != view.boxes[i].check)
+            spd[i]->setCheckState(view.boxes[i].check);
         shownChecks[i] = view.boxes[i].check;
     }
     spd[1]->setText(view.secondCaption);
