@@ -107,7 +107,9 @@ void FirmwareAnalysis::poll()
     const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
     if (!told || *told != now) {
         told = now;
-        if (!watcher->files().contains(table.filePath()))
+        // While the analyzer runs, the table may yet be written in place; once it has ended,
+        // the wait is over.
+        if (running && !watcher->files().contains(table.filePath()))
             watcher->addPath(table.filePath());
         if (!running)
             stopWaiting();
