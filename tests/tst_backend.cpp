@@ -1,6 +1,10 @@
 // Starting the back ends and following each run to its end: command lines for both platforms,
 // real runs through /bin/sh, terminal stand-ins and ending a run with all it started.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <vector>
@@ -247,17 +251,21 @@ private slots:
         QTest::addColumn<QByteArray>("shellLines");
         QTest::addColumn<int>("status"); // -1: ended without one
         QTest::addColumn<QString>("lastLines");
-        QTest::newRow("success, silent") << QByteArray("exit 0\n") << 0 << QString();
+        QTest::addColumn<bool>("withoutMv"); // no mv on the PATH, which records the run's end
+        QTest::newRow("success, silent") << QByteArray("exit 0\n") << 0 << QString() << false;
         QTest::newRow("failure, both streams")
             << QByteArray("echo reading; echo unsupported firmware >&2; exit 3\n") << 3
-            << u"reading\nunsupported firmware"_s;
+            << u"reading\nunsupported firmware"_s << false;
         QTest::newRow("only the last 20 lines")
             << QByteArray("i=0; while [ $i -lt 30 ]; do echo line $i; i=$((i+1)); done\n") << 0
             << u"line 10\nline 11\nline 12\nline 13\nline 14\nline 15\nline 16\nline 17\n"
                u"line 18\nline 19\nline 20\nline 21\nline 22\nline 23\nline 24\nline 25\n"
-               u"line 26\nline 27\nline 28\nline 29"_s;
+               u"line 26\nline 27\nline 28\nline 29"_s
+            << false;
         QTest::newRow("the shell around it killed")
-            << QByteArray("kill -KILL $PPID; sleep 1\n") << -1 << QString();
+            << QByteArray("kill -KILL $PPID; sleep 1\n") << -1 << QString() << false;
+        QTest::newRow("its end not recorded, no mv to be found")
+            << QByteArray("echo ran; exit 3\n") << 3 << u"ran"_s << true;
     }
     void end_givesTheExitStatusAndTheLastLines()
     {
@@ -265,12 +273,24 @@ private slots:
         QFETCH(QByteArray, shellLines);
         QFETCH(int, status);
         QFETCH(QString, lastLines);
+        QFETCH(bool, withoutMv);
         ProgramDirFixture dir;
         dir.writeBackend(u"analyze.sh"_s, shellLines);
         BackendRun run;
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        // A PATH with the commands of the back end's own lines only.
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        if (withoutMv) {
+            QVERIFY(QDir(dir.path()).mkdir(u"bin"_s));
+            for (const QString &tool : {u"ln"_s, u"rm"_s})
+                QVERIFY(
+                    QFile::link(QStandardPaths::findExecutable(tool), dir.file(u"bin/"_s + tool)));
+            qputenv("PATH", QFile::encodeName(dir.file(u"bin"_s)));
+        }
         QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        qputenv("PATH", path);
         QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus.value_or(-1), status);
         QCOMPARE(end->lastLines, lastLines);

@@ -51,12 +51,22 @@ struct BackendRun::Native {
     QSet<qint64> asked;     // processes, and as negative numbers groups, signalled so far
     QSet<qint64> killed;
     pid_t started = 0; // the shell the start made, this process's child until reaped
+    bool startedEnded = false;
+    std::optional<int> startedStatus; // its exit status, where it exited rather than was killed
 
     // Collects the started shell once it has ended, so that no ended child stays behind.
     void reap()
     {
-        if (started != 0 && ::waitpid(started, nullptr, WNOHANG) != 0)
-            started = 0;
+        if (started == 0)
+            return;
+        int status = 0;
+        const pid_t reaped = ::waitpid(started, &status, WNOHANG);
+        if (reaped == 0)
+            return;
+        if (reaped == started && WIFEXITED(status))
+            startedStatus = WEXITSTATUS(status);
+        startedEnded = true;
+        started = 0;
     }
 
     void readRunnerPid(const QString &pidFile)
@@ -214,8 +224,16 @@ void BackendRun::check()
             endWithStatus(readRunNumber(runFile(u"status"_s)));
         return;
     }
-    if (m_terminalName.isEmpty())
+    if (m_terminalName.isEmpty()) {
+        // Without a terminal the started shell runs the back end itself and ends with its
+        // status: a shell that could record neither its pid nor the status (no mv to be found,
+        // a full temporary folder) has still ended.
+        if (m_native->startedEnded) {
+            const std::optional<int> recorded = readRunNumber(runFile(u"status"_s));
+            endWithStatus(recorded ? recorded : m_native->startedStatus);
+        }
         return;
+    }
     const auto launcherStatus = readRunNumber(runFile(u"launcher"_s));
     if (launcherStatus && *launcherStatus != 0) {
         finish();
