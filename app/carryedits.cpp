@@ -10,9 +10,7 @@ using namespace Qt::StringLiterals;
 
 void MainWindow::saveEditsAs()
 {
-    const QList<CodeRow> &rows = state().rows;
-    if (std::none_of(rows.cbegin(), rows.cend(),
-                     [](const CodeRow &row) { return row.isChanged(); }))
+    if (!state().hasEdits())
         return;
     const QString chosen =
         askSaveFile(this, tr("Save Edits As"), session->programDir(), editsFilter());

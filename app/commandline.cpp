@@ -67,10 +67,15 @@ std::optional<int> answerWithoutWindow(const QStringList &arguments)
     const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
     if (!command.exitCode)
         return std::nullopt;
+    return printAnswer(command);
+}
+
+int printAnswer(const CommandLine &command)
+{
     // Attached only to print: a program attached to a console ends when that console closes.
     attachParentConsole();
     std::FILE *stream = *command.exitCode == 0 ? stdout : stderr;
     std::fputs(qPrintable(command.output), stream);
     std::fflush(stream);
-    return command.exitCode;
+    return *command.exitCode;
 }

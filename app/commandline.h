@@ -18,6 +18,10 @@ struct CommandLine {
 // is taken against currentDir, the folder the program was started in.
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentDir);
 
+// Prints what a command line with an exit code answers, on the console it was given from, and
+// gives that code.
+int printAnswer(const CommandLine &command);
+
 // Answers --help, --version and a mistake on the console, before anything needs a display:
 // the code to end the program with, or none when the window is to open.
 std::optional<int> answerWithoutWindow(const QStringList &arguments);

@@ -16,6 +16,14 @@ namespace {
 constexpr qint64 longestRequest = 64 * 1024;
 constexpr int answerTimeout = 2000; // milliseconds
 
+// No one listens under the socket's name: there is no socket, or one that a front end left
+// behind as it ended.
+bool nothingListens(const QLocalSocket &socket)
+{
+    return socket.error() == QLocalSocket::ServerNotFoundError ||
+           socket.error() == QLocalSocket::ConnectionRefusedError;
+}
+
 } // namespace
 
 OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, int timeoutMs)
@@ -23,13 +31,8 @@ OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, i
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(int(deadline.remainingTime()))) {
-        // Nothing listens: no socket, or one that a front end left behind as it ended.
-        if (socket.error() == QLocalSocket::ServerNotFoundError ||
-            socket.error() == QLocalSocket::ConnectionRefusedError)
-            return OtherFrontEnd::None;
-        return OtherFrontEnd::NoAnswer;
-    }
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return nothingListens(socket) ? OtherFrontEnd::None : OtherFrontEnd::NoAnswer;
     socket.write(handOverMessage(handOver));
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
@@ -58,9 +61,7 @@ bool FrontEndServer::listen(const QString &name)
     // remove it only when it is certainly left behind.
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(answerTimeout) ||
-        (probe.error() != QLocalSocket::ServerNotFoundError &&
-         probe.error() != QLocalSocket::ConnectionRefusedError))
+    if (probe.waitForConnected(answerTimeout) || !nothingListens(probe))
         return false;
     QLocalServer::removeServer(name);
     return server->listen(name);

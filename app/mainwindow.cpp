@@ -177,12 +177,6 @@ const AppState &MainWindow::state() const
     return session->state();
 }
 
-int MainWindow::ListIndex() const
-{
-    const QModelIndexList selected = codes->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
 QList<int> MainWindow::selectedRows() const
 {
     QList<int> rows;

@@ -85,8 +85,6 @@ private:
     void applyEditsFromFile();
     static QString editsFilter();
 
-    // The selected entry of codes, -1 while none is; the first of several.
-    int ListIndex() const;
     // Every selected entry, in list order.
     QList<int> selectedRows() const;
     // The folder that the file dialogs open in: the loaded firmware's, none before.
@@ -100,9 +98,6 @@ private:
 
     Session *session = nullptr;
     bool editReady = false;
-    // What each speed box showed before it was clicked: a click sets or clears its speed for
-    // every selected code by that.
-    std::array<Qt::CheckState, SpeedMask::boxCount> shownChecks{};
 
     CodeLabelModel *labels = nullptr;
     CodeList *codes = nullptr;

@@ -29,12 +29,9 @@ void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
     const QList<int> selected = selectedRows();
     const QList<CodeRow> &rows = state().rows;
-    const auto isChanged = [](const CodeRow &row) {
-        return row.isChanged();
-    };
     restoreOne->setEnabled(std::any_of(selected.cbegin(), selected.cend(),
                                        [&rows](int row) { return rows.at(row).isChanged(); }));
-    const bool anyChanged = std::any_of(rows.cbegin(), rows.cend(), isChanged);
+    const bool anyChanged = state().hasEdits();
     restoreAll->setEnabled(anyChanged);
     saveEdits->setEnabled(anyChanged);
     applyEdits->setEnabled(!rows.isEmpty());

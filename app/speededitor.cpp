@@ -33,7 +33,6 @@ void MainWindow::ShowSelectedCode()
         // behind it: only a change is set.
         if (spd[i]->checkState() != view.boxes[i].check)
             spd[i]->setCheckState(view.boxes[i].check);
-        shownChecks[i] = view.boxes[i].check;
     }
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
@@ -49,17 +48,11 @@ void MainWindow::StoreSpeedSelection(int index)
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
-    if (rows.size() == 1) {
-        // One code: its mask is rebuilt from all five boxes.
-        std::array<bool, SpeedMask::boxCount> checked{};
-        for (int i = 0; i < SpeedMask::boxCount; ++i)
-            checked[i] = spd[i]->isChecked();
-        session->setMask(rows.first(), maskFromBoxes(checked));
-        return;
-    }
-    // Several: the box's speed set or cleared for each, by what the box showed before the
-    // click, as a tristate box's own next state would be partly ticked.
-    session->setMasks(
-        rows, masksAfterClick(codesOf(state(), rows), index, tickedByClick(shownChecks[index])));
+    // The box's speed set or cleared for every selected code, by what the box showed before
+    // the click (the masks have not changed since), as a tristate box's own next state would
+    // be partly ticked.
+    const QList<SelectedCode> selected = codesOf(state(), rows);
+    const Qt::CheckState shown = speedBoxesForSelection(selected).boxes[index].check;
+    session->setMasks(rows, masksAfterClick(selected, index, tickedByClick(shown)));
     ShowSelectedCode();
 }

@@ -5,8 +5,6 @@
 #include <QEvent>
 #include <QTimer>
 
-#include <cstdio>
-
 #include "app/commandline.h"
 #include "app/frontendinstance.h"
 #include "app/mainwindow.h"
@@ -57,10 +55,8 @@ Started startProgram(const QStringList &arguments)
     // Lets a desktop match the window to the menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("quarnel-frontend"));
     const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
-    if (command.exitCode) {
-        std::fputs(qPrintable(command.output), *command.exitCode == 0 ? stdout : stderr);
-        return {nullptr, *command.exitCode};
-    }
+    if (command.exitCode)
+        return {nullptr, printAnswer(command)};
     // One front end per program folder: a second start hands its firmware to the running one.
     auto server = std::make_unique<FrontEndServer>();
     if (const std::optional<int> ended =

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include "model/mediacoderecord.h"
 
 // One entry of the media code list: the record as it was loaded, whose speed mask is the
@@ -24,4 +26,9 @@ struct AppState {
     QString firmwareName;
 
     qint16 codeCount() const { return qint16(rows.size()); }
+    bool hasEdits() const
+    {
+        return std::any_of(rows.cbegin(), rows.cend(),
+                           [](const CodeRow &r) { return r.isChanged(); });
+    }
 };

@@ -35,11 +35,7 @@ Session::Session(QObject *parent)
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
     connect(analysis, &FirmwareAnalysis::delayedStartDone, this,
-            [this](const std::optional<Failure> &f) {
-                if (!f)
-                    runStarted(Backend::Analyzer, {m_state.firmwarePath});
-                emit reported(Reports::waitingForAnalysis(f));
-            });
+            [this](const std::optional<Failure> &f) { emit reported(analysisStarted(f)); });
     connect(analysis, &FirmwareAnalysis::analyzerNotStartedYet, this,
             [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
     connect(patcher, &Patcher::patcherNotStartedYet, this,
@@ -87,6 +83,11 @@ Report Session::load(const QString &path)
     const std::optional<Failure> failure = analysis->start(m_programDir, m_state.firmwarePath);
     if (analysis->isEndingEarlierRun()) // the analyzer starts later, told through reported()
         return Reports::endingEarlierAnalysis();
+    return analysisStarted(failure);
+}
+
+Report Session::analysisStarted(const std::optional<Failure> &failure)
+{
     if (!failure)
         runStarted(Backend::Analyzer, {m_state.firmwarePath});
     return Reports::waitingForAnalysis(failure);
@@ -124,11 +125,6 @@ void Session::setMask(int row, qint16 mask)
 {
     m_state.rows[row].mask = mask;
     emit masksChanged(row, row);
-}
-
-void Session::restoreMask(int row)
-{
-    setMask(row, m_state.rows.at(row).loadedMask());
 }
 
 void Session::restoreAllMasks()

@@ -46,7 +46,6 @@ public:
 
     // The edits of row's mask; each tells masksChanged().
     void setMask(int row, qint16 mask);
-    void restoreMask(int row);
     void restoreAllMasks();
     // The edits of several rows at once, masks[i] for rows[i]; they tell masksChanged() once.
     void setMasks(const QList<int> &rows, const QList<qint16> &masks);
@@ -92,6 +91,8 @@ private:
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
+    // The analyzer's start, now or once an earlier run has ended: what the wait reports.
+    Report analysisStarted(const std::optional<Failure> &failure);
     void runEnded(Backend backend, const RunEnd &end);
     // The operation of the patcher run to outputPath that ended, now no longer in progress.
     int patchEnded(const QString &outputPath);

@@ -762,7 +762,7 @@ private slots:
         QCOMPARE(s->session.state().rows.at(1).mask, qint16(31));
         QCOMPARE(s->session.state().rows.at(1).loadedMask(), qint16(2));
         QVERIFY(s->session.state().rows.at(1).isChanged());
-        s->session.restoreMask(1);
+        s->session.restoreMasks({1});
         QVERIFY(!s->session.state().rows.at(1).isChanged());
         QVERIFY(s->session.state().rows.at(2).isChanged());
         s->session.restoreAllMasks();
