@@ -41,6 +41,7 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
 {
     stopWaiting();
     told.reset();
+    endBeforeWorkers.reset();
     folder = QDir(programDir).absolutePath();
     if (endEarlierRunFirst(firmwarePath))
         return std::nullopt;
@@ -91,7 +92,9 @@ bool FirmwareAnalysis::isWaiting() const
 
 bool FirmwareAnalysis::analyzerRunning() const
 {
-    return run && !run->hasEnded();
+    // An end held back for the workers the analyzer left running: one of them may still be
+    // writing the table.
+    return run && (!run->hasEnded() || endBeforeWorkers);
 }
 
 void FirmwareAnalysis::poll()

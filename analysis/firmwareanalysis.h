@@ -40,7 +40,8 @@ public:
     // The last start ends a run before it that still lives, without waiting for it: the
     // analyzer starts on that start's firmware once the run is gone (delayedStartDone).
     bool isEndingEarlierRun() const { return ending != nullptr; }
-    // Whether the analyzer of the last start still runs, and so may still change its table.
+    // Whether the analyzer of the last start, or a worker it left running, still runs, and so
+    // may still change its table.
     bool analyzerRunning() const;
     // The table could not be read just now: it is told of again at the next look.
     void lookAgain() { told.reset(); }

@@ -530,20 +530,29 @@ private slots:
 
     // An analyzer that writes its table in place: an empty file is no table while it runs,
     // and each change to the table while it runs is read again, so the rows follow the file.
+    void tableWrittenInPlace_isReadAgainAsItGrows_data()
+    {
+        QTest::addColumn<bool>("byWorker");
+        QTest::newRow("by the analyzer") << false;
+        // The analyzer's own command has ended: the table is not final while its worker runs.
+        QTest::newRow("by a worker the analyzer leaves running") << true;
+    }
     void tableWrittenInPlace_isReadAgainAsItGrows()
     {
         QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(bool, byWorker);
         s->dir.write(u"two.src"_s, records(2));
         s->dir.write(u"three.src"_s, records(3).mid(2 * 54));
+        const QByteArray writing = "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                                   "sleep 0.05; done; }\n"
+                                   ": > fe_input.dat; : > created\n"
+                                   "wait_for go1; cat two.src >> fe_input.dat\n"
+                                   // half a record first: no warning while more may follow
+                                   "wait_for go2; head -c 20 three.src >> fe_input.dat\n"
+                                   "wait_for go3; tail -c +21 three.src >> fe_input.dat\n"
+                                   "wait_for go4\n";
         s->dir.writeBackend(ProgramDirFixture::analyzer(),
-                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
-                            "sleep 0.05; done; }\n"
-                            ": > fe_input.dat; : > created\n"
-                            "wait_for go1; cat two.src >> fe_input.dat\n"
-                            // half a record first: no warning while more may follow
-                            "wait_for go2; head -c 20 three.src >> fe_input.dat\n"
-                            "wait_for go3; tail -c +21 three.src >> fe_input.dat\n"
-                            "wait_for go4\n");
+                            byWorker ? "( " + writing + ") >/dev/null 2>&1 &\nexit 0\n" : writing);
         s->dir.write(u"FW.BIN"_s, "firmware");
         s->session.load(s->dir.file(u"FW.BIN"_s));
         QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"created"_s)));
