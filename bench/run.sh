@@ -12,19 +12,16 @@
 # needs bindfs, which is installed here when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib.sh
+. scripts/lib.sh
 
 turns=${1:-20}
 renames=${2:-60}
 build=build/bench
 logs=$build/logs
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-if ! command -v bindfs >/dev/null; then
-    echo "Installing bindfs for the rename beneath a FUSE mount"
-    "${sudo[@]}" apt-get install -y bindfs >/dev/null ||
-        echo "bindfs could not be installed: that row will be a miss" >&2
-fi
+# For the rename beneath a FUSE mount.
+install_packages bindfs || echo "bindfs could not be installed: that row will be a miss" >&2
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
     -DQUARNEL_TESTS=OFF >/dev/null

@@ -201,27 +201,6 @@ record_qt_notices() {
     printf '%s\n' "${qt_configure[@]}" >"$into/configure-options"
 }
 
-# A Qt built before its notices were recorded gets them from its source, configured once more
-# with the same line; nothing is rebuilt.
-ensure_qt_notices() {
-    [ -d "$qt_prefix/notices" ] && return 0
-    exec 9>"$cache_root/.lock"
-    flock 9
-    if [ ! -d "$qt_prefix/notices" ]; then
-        rm -rf "$cache_root"/.notices-*
-        qt_work=$(mktemp -d "$cache_root/.notices-XXXXXX")
-        trap 'rm -rf "$qt_work"' EXIT
-        echo "Listing the third-party code in Qt $qt_version for its licence notice (once)"
-        fetch_qt_source "$qt_work"
-        configure_qt "$qt_work/build" "$qt_prefix"
-        record_qt_notices "$qt_work/build" "$qt_work/notices"
-        mv "$qt_work/notices" "$qt_prefix/notices"
-        rm -rf "$qt_work"
-        trap - EXIT
-    fi
-    exec 9>&-
-}
-
 # CTest runs each test executable through wine-run.sh, so `ctest --test-dir build/windows`
 # runs the Windows tests under Wine.
 build_project() {
@@ -245,7 +224,6 @@ main() {
     install_missing
     choose_qt_prefix
     build_qt
-    ensure_qt_notices
     if $qt_only; then
         echo "$qt_prefix"
     else
