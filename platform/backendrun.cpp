@@ -35,7 +35,6 @@ std::optional<int> readRunNumber(const QString &path)
 
 namespace {
 
-constexpr int watchInterval = 100; // milliseconds
 // Ending a run: how often it is looked at, and for how many looks it is asked to end before
 // what is left is killed, and killed before it counts as failed.
 constexpr int stopInterval = 20; // milliseconds
@@ -166,7 +165,7 @@ BackendRun::BackendRun(QObject *parent)
     , m_stopTimer(new QTimer(this))
 {
     m_watch->setObjectName(u"runWatch"_s);
-    m_watch->setInterval(watchInterval);
+    m_watch->setInterval(runWatchInterval);
     connect(m_watch, &QTimer::timeout, this, &BackendRun::check);
     m_stopTimer->setObjectName(u"runStop"_s);
     m_stopTimer->setInterval(stopInterval);

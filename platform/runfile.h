@@ -4,8 +4,11 @@
 
 #include <optional>
 
-// What the shared half of a back-end run and each system's half both read from the run's
-// folder. Not for use outside the platform layer's run files.
+// What the shared half of a back-end run and each system's half both use. Not for use
+// outside the platform layer's run files.
+
+// How often a run is looked at until it ends, in milliseconds.
+inline constexpr int runWatchInterval = 100;
 
 // The number a run wrote into a file of its folder (an exit status, a process id); none while
 // the file is missing or holds no whole number yet.

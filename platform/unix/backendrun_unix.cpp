@@ -29,7 +29,6 @@ namespace {
 // The ticks of the watch a terminal program has to start the back end before the wait is
 // told of (or, where no one waits for a late start, a terminal that ended counts as failed).
 constexpr int launcherGraceTicks = 50;
-constexpr int watchInterval = 100; // milliseconds, as the watch ticks
 
 QByteArray outputTail(const QString &path)
 {
@@ -183,7 +182,7 @@ std::optional<QString> BackendRun::signalProcesses(bool force)
     // someone else's. Whatever left the groups is found by its mark.
     const QList<qint64> groups = m_native->groups();
     for (const qint64 group : groups)
-        if (Processes::groupIsRunning(group))
+        if (!signalled.contains(-group) && Processes::groupIsRunning(group))
             if (auto refused = send(-group))
                 return refused;
     for (const qint64 pid : Processes::matching({m_native->backendMark}, groups))
@@ -262,7 +261,8 @@ void BackendRun::check()
             ? tr("%1 ended without running it. The program keeps waiting for it.")
                   .arg(m_terminalName)
             : tr("%1 is open, but has not run it in %2 seconds. The program keeps waiting for it.")
-                  .arg(m_terminalName, QString::number(launcherGraceTicks * watchInterval / 1000));
+                  .arg(m_terminalName,
+                       QString::number(launcherGraceTicks * runWatchInterval / 1000));
     emit notStartedYet(Failure{tr("%1 has not started yet.").arg(m_script), reason});
 }
 
