@@ -12,10 +12,6 @@
 #include "app/mainwindow.h"
 #include "windowdriver.h"
 
-#ifndef Q_OS_WIN
-#include "platform/unix/processes.h"
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
