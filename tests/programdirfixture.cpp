@@ -149,6 +149,12 @@ QByteArray ProgramDirFixture::exitWith(int status)
                                           : "exit " + QByteArray::number(status) + '\n';
 }
 
+QByteArray ProgramDirFixture::copyConfigToOutput()
+{
+    return patcher().endsWith(u".bat"_s) ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
+                                         : QByteArray("cp config.pl \"$2\"\n");
+}
+
 QString ProgramDirFixture::writeTerminal(const QByteArray &shellLines) const
 {
     write(u"term"_s, "#!/bin/sh\n" + shellLines);

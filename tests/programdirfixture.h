@@ -39,6 +39,8 @@ public:
     QString writeFirmware(const QString &name, const QByteArray &table) const;
     // Lines that end a back end with the status, for the back ends of this system.
     static QByteArray exitWith(int status);
+    // Lines of a patcher that copies config.pl to its output, for the patchers of this system.
+    static QByteArray copyConfigToOutput();
     // A stand-in terminal program "term" that runs the given shell lines; its path.
     QString writeTerminal(const QByteArray &shellLines) const;
 

@@ -32,14 +32,6 @@ const QByteArray nextTable = tableRecord("NEW7", "New 7             -R", '-', 7)
                              tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
                              tableRecord("ORD21", "Ordinary 21       -R", '-', 21);
 
-// A patcher that writes its output and ends with status 0.
-QByteArray copyingPatcher()
-{
-    return ProgramDirFixture::patcher().endsWith(u".bat"_s)
-               ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
-               : QByteArray("cp config.pl \"$2\"\n");
-}
-
 } // namespace
 
 class KeepEditsTest : public WindowTest {
@@ -129,7 +121,8 @@ private slots:
         QFETCH(bool, patched);
         editTwoCodes();
         if (patched) {
-            ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
+            ui->dir.writeBackend(ProgramDirFixture::patcher(),
+                                 ProgramDirFixture::copyConfigToOutput());
             ui->clickPatch(ui->dir.file(u"out.bin"_s));
             QUARNEL_TRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
             // The marks still show what differs from the loaded firmware.
@@ -260,7 +253,7 @@ private slots:
         QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder, ui->dir.path());
         QCOMPARE(ui->status(), u"Edits saved to my edits.pl."_s);
 
-        ui->dir.writeBackend(ProgramDirFixture::patcher(), copyingPatcher());
+        ui->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::copyConfigToOutput());
         ui->clickPatch(ui->dir.file(u"out.bin"_s));
         QUARNEL_TRY_COMPARE(ui->status(), u"Patched firmware written to out.bin."_s);
         QCOMPARE(ui->dir.read(u"my edits.pl"_s), ui->dir.read(u"config.pl"_s));

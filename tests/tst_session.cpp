@@ -784,10 +784,7 @@ private slots:
     {
         s->loadTable(records(2));
         s->session.setMask(0, 4);
-        s->dir.writeBackend(ProgramDirFixture::patcher(),
-                            ProgramDirFixture::patcher().endsWith(u".bat"_s)
-                                ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
-                                : QByteArray("cp config.pl \"$2\"\n"));
+        s->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::copyConfigToOutput());
         QTemporaryDir elsewhere;
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         const QString output = QDir::toNativeSeparators(elsewhere.filePath(u"out.bin"_s));
@@ -946,10 +943,8 @@ private slots:
         s->session.setMask(3, 4); // back to the loaded speeds
         QCOMPARE(s->session.unwrittenEditCount(), 2);
 
-        const bool batch = ProgramDirFixture::patcher().endsWith(u".bat"_s);
-        const QByteArray output = !writesOutput ? QByteArray()
-                                  : batch       ? QByteArray("copy /y config.pl \"%~2\" >nul\r\n")
-                                                : QByteArray("cp config.pl \"$2\"\n");
+        const QByteArray output =
+            writesOutput ? ProgramDirFixture::copyConfigToOutput() : QByteArray();
         s->dir.writeBackend(ProgramDirFixture::patcher(),
                             output + ProgramDirFixture::exitWith(status));
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
