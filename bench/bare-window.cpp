@@ -57,11 +57,7 @@ struct PlainList {
     }
 
     bool rowsShown(const QImage &pixels) const { return probe::rowsShown(window.list, pixels); }
-    bool emptyShown(const QImage &pixels) const
-    {
-        return window.model.rowCount() == 0 && !pixels.isNull() &&
-               !probe::holdsText(pixels, 0, pixels.height());
-    }
+    bool emptyShown(const QImage &pixels) const { return probe::emptyShown(window.list, pixels); }
 
     void list()
     {

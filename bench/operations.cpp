@@ -154,8 +154,7 @@ struct ShownWindow {
             return -1;
         // The emptied list may be on the screen already, or its repaint still to come.
         const auto emptyShown = [this](const QImage &pixels) {
-            return codes->model()->rowCount() == 0 && !pixels.isNull() &&
-                   !probe::holdsText(pixels, 0, pixels.height());
+            return probe::emptyShown(codes, pixels);
         };
         if (!emptyShown(probe::shownPixels(codes->viewport())) && untilShown(*rows, emptyShown) < 0)
             return -1;
@@ -192,10 +191,8 @@ struct ShownPlainList {
     long long readUntilDrawn()
     {
         window.model.clear();
-        untilShown(*rows, [this](const QImage &pixels) {
-            return window.model.rowCount() == 0 && !pixels.isNull() &&
-                   !probe::holdsText(pixels, 0, pixels.height());
-        });
+        untilShown(*rows,
+                   [this](const QImage &pixels) { return probe::emptyShown(window.list, pixels); });
         const long long start = probe::monotonicNs();
         window.model.read(dir.file(codeTableFileName));
         const long long ended = untilShown(

@@ -164,6 +164,13 @@ inline bool rowsShown(const QListView *list, const QImage &pixels)
     return holdsText(pixels, 0, row) && holdsText(pixels, (visible - 1) * row, row);
 }
 
+// Whether the list's pixels show it empty: no rows, and no text drawn.
+inline bool emptyShown(const QListView *list, const QImage &pixels)
+{
+    return list->model()->rowCount() == 0 && !pixels.isNull() &&
+           !holdsText(pixels, 0, pixels.height());
+}
+
 // Waits for a widget's pixels to reach the screen: after every repaint of its window it
 // looks at the widget's pixels and calls done with the time the repaint ended once they
 // satisfy shown. The time taken for looking is not part of it.

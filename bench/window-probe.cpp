@@ -68,11 +68,7 @@ struct Probe {
     }
 
     bool rowsShown(const QImage &pixels) const { return probe::rowsShown(codes, pixels); }
-    bool emptyShown(const QImage &pixels) const
-    {
-        return codes->model()->rowCount() == 0 && !pixels.isNull() &&
-               !probe::holdsText(pixels, 0, pixels.height());
-    }
+    bool emptyShown(const QImage &pixels) const { return probe::emptyShown(codes, pixels); }
 
     // Load with the file dialog answered through its seam, as a test does.
     void loadFirmware()
