@@ -1,16 +1,10 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QtGlobal>
-
-#include "model/appstate.h"
 
 // The analyzer's media code table (fe_input.dat): a bare run of fixed-size records.
 namespace CodeTable {
 constexpr qint64 recordSize = 54;
 // The largest table the program takes; it counts the entries in a qint16.
 constexpr qint64 maxRecords = 32766;
-
-// Fills one row per whole record of records, from rows on, each loaded with its own mask.
-void fillRows(QByteArrayView records, CodeRow *rows);
 } // namespace CodeTable

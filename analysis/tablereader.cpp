@@ -18,7 +18,7 @@ class TableReader {
 
 TableRead readCodeTable(QIODevice &device, const QString &name)
 {
-    // Unbuffered: the pieces go from the file straight into one buffer.
+    // Unbuffered: the bytes go from the file straight into the rows.
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {Failure{TableReader::tr("Could not open %1.").arg(name), device.errorString()}, {}};
     // The length is taken once: the analyzer lets the file exist only once it is complete.
@@ -40,24 +40,17 @@ TableRead readCodeTable(QIODevice &device, const QString &name)
             {}};
     };
 
-    // Read in pieces of whole records straight into the rows, so that no copy of the whole
-    // file is made or held beside them.
-    const qint64 count = length / CodeTable::recordSize;
-    const qint64 leftover = length % CodeTable::recordSize;
-    constexpr qint64 pieceRecords = 1024;
-    std::array<char, pieceRecords * CodeTable::recordSize> piece;
-    QList<CodeRow> rows(count);
-    for (qint64 done = 0; done < count;) {
-        const qint64 records = qMin(pieceRecords, count - done);
-        const qint64 bytes = records * CodeTable::recordSize;
-        if (device.read(piece.data(), bytes) != bytes)
-            return shorter();
-        CodeTable::fillRows(QByteArrayView(piece.data(), bytes), rows.data() + done);
-        done += records;
-    }
-    // The incomplete record is read as well, so that a file that became shorter is noticed.
-    if (leftover > 0 && device.read(piece.data(), leftover) != leftover)
+    // The whole records are read straight into the rows' own bytes, in one piece.
+    const qint64 wholeBytes = length - length % CodeTable::recordSize;
+    const qint64 leftover = length - wholeBytes;
+    QByteArray records(wholeBytes, Qt::Uninitialized);
+    if (device.read(records.data(), wholeBytes) != wholeBytes)
         return shorter();
+    // The incomplete record is read as well, so that a file that became shorter is noticed.
+    std::array<char, CodeTable::recordSize> rest;
+    if (leftover > 0 && device.read(rest.data(), leftover) != leftover)
+        return shorter();
+    CodeRows rows(std::move(records));
     return {std::nullopt, std::move(rows), leftover};
 }
 

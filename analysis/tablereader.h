@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -13,7 +12,7 @@ class QIODevice;
 // What reading the analyzer's table gave: its rows, or why it could not be read.
 struct TableRead {
     std::optional<Failure> failure; // set: the table could not be read, rows is empty
-    QList<CodeRow> rows;
+    CodeRows rows;
     qint64 leftoverBytes = 0; // bytes after the last whole record, ignored
 };
 

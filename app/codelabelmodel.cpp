@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-CodeLabelModel::CodeLabelModel(const QList<CodeRow> &rows, QObject *parent)
+CodeLabelModel::CodeLabelModel(const CodeRows &rows, QObject *parent)
     : QAbstractListModel(parent)
     , m_rows(rows)
 {
@@ -40,14 +40,14 @@ QVariant CodeLabelModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const CodeRow &row = m_rows.at(index.row());
+    const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return decodeSystem8Bit(row.record.label);
+        return decodeSystem8Bit(m_rows.record(row).label);
     case Qt::FontRole:
-        return row.isChanged() ? QVariant(m_changedFont) : QVariant();
+        return m_rows.isChanged(row) ? QVariant(m_changedFont) : QVariant();
     case Qt::AccessibleDescriptionRole:
-        return row.isChanged() ? QVariant(tr("changed")) : QVariant();
+        return m_rows.isChanged(row) ? QVariant(tr("changed")) : QVariant();
     default:
         return {};
     }

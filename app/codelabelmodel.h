@@ -16,7 +16,7 @@ class CodeLabelModel : public QAbstractListModel {
 
 public:
     // Shows the given rows, which belong to the session and outlive the model.
-    explicit CodeLabelModel(const QList<CodeRow> &rows, QObject *parent = nullptr);
+    explicit CodeLabelModel(const CodeRows &rows, QObject *parent = nullptr);
 
     // The list's font; changed entries get its bold form.
     void setListFont(const QFont &font);
@@ -35,6 +35,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    const QList<CodeRow> &m_rows;
+    const CodeRows &m_rows;
     QFont m_changedFont;
 };

@@ -10,7 +10,7 @@ void MainWindow::restoreSelectedCode()
 {
     QList<int> changed;
     for (const int row : selectedRows()) {
-        if (state().rows.at(row).isChanged())
+        if (state().rows.isChanged(row))
             changed.append(row);
     }
     if (changed.isEmpty())
@@ -28,9 +28,9 @@ void MainWindow::restoreAllCodes()
 void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
     const QList<int> selected = selectedRows();
-    const QList<CodeRow> &rows = state().rows;
+    const CodeRows &rows = state().rows;
     restoreOne->setEnabled(std::any_of(selected.cbegin(), selected.cend(),
-                                       [&rows](int row) { return rows.at(row).isChanged(); }));
+                                       [&rows](int row) { return rows.isChanged(row); }));
     const bool anyChanged = state().hasEdits();
     restoreAll->setEnabled(anyChanged);
     saveEdits->setEnabled(anyChanged);

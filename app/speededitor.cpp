@@ -13,7 +13,7 @@ QList<SelectedCode> codesOf(const AppState &state, const QList<int> &rows)
     QList<SelectedCode> codes;
     codes.reserve(rows.size());
     for (const int row : rows)
-        codes.append({state.rows.at(row).mask, state.rows.at(row).record.kind});
+        codes.append({state.rows.mask(row), state.rows.record(row).kind});
     return codes;
 }
 

@@ -228,7 +228,7 @@ void parseTable(benchmark::State &state)
         QByteArray data = bytes;
         QBuffer file(&data);
         TableRead parsed = readCodeTable(file, u"fe_input.dat"_s);
-        benchmark::DoNotOptimize(parsed.rows.data());
+        benchmark::DoNotOptimize(parsed.rows.masks().data());
     }
 }
 
@@ -273,8 +273,8 @@ AppState everyCodeChanged()
     QByteArray table = makeTable(largest);
     QBuffer file(&table);
     app.rows = readCodeTable(file, u"fe_input.dat"_s).rows;
-    for (CodeRow &row : app.rows)
-        row.mask = qint16((row.loadedMask() & 0x1F) ^ 0x04);
+    for (qsizetype row = 0; row < app.rows.size(); ++row)
+        app.rows.setMask(row, qint16((app.rows.loadedMask(row) & 0x1F) ^ 0x04));
     return app;
 }
 
@@ -396,7 +396,7 @@ void showSelectedCode(benchmark::State &state)
     }
     // The boxes must show the selected code, or the loop timed nothing of ShowSelectedCode.
     shown.codes->setCurrentIndex(rows[0]);
-    const qint16 mask = shown.window.state().rows.at(count - 2).mask;
+    const qint16 mask = shown.window.state().rows.mask(count - 2);
     if (!spd2->isEnabled() || spd2->isChecked() != ((mask & 0x04) != 0))
         state.SkipWithError("the boxes do not follow the selection");
     QCoreApplication::processEvents();
@@ -414,7 +414,7 @@ void storeSpeedSelection(benchmark::State &state)
     for (auto _ : state)
         spd2->click();
     // The stored mask must follow the box, or the loop timed nothing of StoreSpeedSelection.
-    const qint16 stored = shown.window.state().rows.at(count - 1).mask;
+    const qint16 stored = shown.window.state().rows.mask(count - 1);
     if (((stored & 0x04) != 0) != spd2->isChecked() || (stored & ~0x1F) != 0)
         state.SkipWithError("the click did not store the mask");
     QCoreApplication::processEvents();
@@ -485,7 +485,7 @@ void boxClickToPixels(benchmark::State &state)
     auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
     inputToPixels(state, spd2, [spd2](int) { click(spd2); });
     // The stored mask must follow the box, or the clicks reached nothing of the program.
-    if (((shown.window.state().rows.at(count - 1).mask & 0x04) != 0) != spd2->isChecked())
+    if (((shown.window.state().rows.mask(count - 1) & 0x04) != 0) != spd2->isChecked())
         state.SkipWithError("the clicks did not store the mask");
 }
 

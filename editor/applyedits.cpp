@@ -26,12 +26,10 @@ QByteArrayView withoutTrailingSpaces(QByteArrayView code)
 
 } // namespace
 
-AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits)
+AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
 {
     AppliedEdits result;
-    result.masks.reserve(rows.size());
-    for (const CodeRow &row : rows)
-        result.masks.append(row.mask);
+    result.masks = rows.masks();
 
     // The rows of each code, in table order, and how many of them have taken an edit.
     struct Rows {
@@ -41,7 +39,7 @@ AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits
     QHash<QByteArray, Rows> rowsOfCode;
     rowsOfCode.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QByteArrayView code(rows.at(i).record.code.data(), MediaCodeRecord::codeLength);
+        const QByteArrayView code(rows.record(i).code.data(), MediaCodeRecord::codeLength);
         rowsOfCode[withoutTrailingSpaces(code).toByteArray()].indexes.append(i);
     }
 
@@ -62,7 +60,7 @@ AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits
             continue;
         const qsizetype i = found->indexes.at(found->taken++);
         qint16 mask = edit.mask;
-        if (isPlusFormat(rows.at(i).record.kind) && !SpeedMask::has(rows.at(i).mask, 0))
+        if (isPlusFormat(rows.record(i).kind) && !SpeedMask::has(rows.mask(i), 0))
             mask = qint16(mask & ~SpeedMask::bit(0));
         result.masks[i] = mask;
         ++result.applied;

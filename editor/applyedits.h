@@ -20,7 +20,7 @@ struct AppliedEdits {
 // (so a file written from a table gives each row its own mask back); edits beyond the table's
 // count of the code go nowhere. An edit's mask is taken as written, bits 5 to 7 included,
 // except that a plus-format code never gains the 1x bit. Rows without an edit keep their mask.
-AppliedEdits applyEdits(const QList<CodeRow> &rows, const QList<CodeEdit> &edits);
+AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits);
 
 // The one message after applying: how many edits were applied, and which codes this firmware
 // does not carry (the first few by name).

@@ -44,7 +44,7 @@ void check(QByteArrayView bytes)
         violated("records kept are not the whole records");
 
     for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
-        const MediaCodeRecord &record = parsed.rows.at(i).record;
+        const MediaCodeRecord &record = parsed.rows.record(i);
         const QByteArrayView raw = bytes.sliced(i * recordSize, recordSize);
         if (QByteArrayView(record.code) != raw.first(MediaCodeRecord::codeLength))
             violated("code differs from the file", i);
@@ -56,7 +56,7 @@ void check(QByteArrayView bytes)
         const int mask = record.speedMask;
         if (mask < 0 || mask > 255 || mask != static_cast<unsigned char>(raw[recordSize - 1]))
             violated("speed mask is not the file's byte", i);
-        if (parsed.rows.at(i).isChanged())
+        if (parsed.rows.isChanged(i))
             violated("a row read is already changed", i);
     }
 }

@@ -82,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reread.failure || reread.edits != read.edits)
         violated("the edits written again do not read back the same", again);
 
-    for (CodeRow &row : state.rows)
-        row.mask = row.loadedMask();
+    state.rows.restoreLoadedMasks();
     const AppliedEdits applied = applyEdits(state.rows, read.edits);
     if (applied.applied != read.edits.size() || !applied.notCarried.isEmpty())
         violated("an edit did not find its row", text);

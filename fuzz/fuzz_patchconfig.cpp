@@ -72,8 +72,7 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
     changedByUser.assign(size_t(state.rows.size()), false);
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
         const auto edit = static_cast<unsigned char>(edits.at(i));
-        const SpeedBoxView view =
-            speedBoxesFor(state.rows.at(i).mask, state.rows.at(i).record.kind);
+        const SpeedBoxView view = speedBoxesFor(state.rows.mask(i), state.rows.record(i).kind);
         std::array<bool, SpeedMask::boxCount> checked{};
         for (int box = 0; box < SpeedMask::boxCount; ++box)
             checked[box] = view.boxes[box].checked;
@@ -87,8 +86,8 @@ AppState editedState(const uint8_t *data, size_t size, std::vector<bool> &change
         if ((edit & 0x20) && view.boxes[2].enabled)
             clicked = true; // clicked twice: the box is as before, the mask is stored
         if (clicked)
-            state.rows[i].mask = maskFromBoxes(checked);
-        changedByUser[size_t(i)] = state.rows.at(i).isChanged();
+            state.rows.setMask(i, maskFromBoxes(checked));
+        changedByUser[size_t(i)] = state.rows.isChanged(i);
     }
     return state;
 }
@@ -190,18 +189,18 @@ void checkText(const AppState &state, const std::vector<bool> &changed, const QB
     };
     QList<List> expected;
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
-        const QByteArrayView header = listOf(state.rows.at(i).record.label);
+        const QByteArrayView header = listOf(state.rows.record(i).label);
         qsizetype l = 0;
         while (l < expected.size() && expected.at(l).header != header)
             ++l;
         if (l == expected.size())
             expected.append({header, {}});
         if (changed[size_t(i)]) {
-            const int mask = state.rows.at(i).mask;
+            const int mask = state.rows.mask(i);
             if (mask < 0 || mask > 255)
                 violated("a stored mask is outside 0..255", text);
             expected[l].entries.append(
-                {trailingSpacesRemoved(state.rows.at(i).record.code), QByteArray::number(mask)});
+                {trailingSpacesRemoved(state.rows.record(i).code), QByteArray::number(mask)});
         }
     }
 
@@ -240,11 +239,10 @@ QByteArray expectedReadBack(const AppState &state, const std::vector<bool> &chan
     for (int list = 0; list < 3; ++list) {
         expected += names[list].toByteArray() + ':';
         for (qsizetype i = 0; i < state.rows.size(); ++i) {
-            if (changed[size_t(i)] && listOf(state.rows.at(i).record.label) == headers[list])
+            if (changed[size_t(i)] && listOf(state.rows.record(i).label) == headers[list])
                 expected +=
-                    " 2:" +
-                    trailingSpacesRemoved(state.rows.at(i).record.code).toByteArray().toHex() +
-                    '=' + QByteArray::number(state.rows.at(i).mask);
+                    " 2:" + trailingSpacesRemoved(state.rows.record(i).code).toByteArray().toHex() +
+                    '=' + QByteArray::number(state.rows.mask(i));
         }
         expected += '\n';
     }
@@ -382,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Patch refuses to write when a changed code holds a line break, and names the first.
     qsizetype firstBroken = -1;
     for (qsizetype i = 0; i < state.rows.size() && firstBroken < 0; ++i) {
-        if (changed[size_t(i)] && holdsLineBreak(state.rows.at(i).record.code))
+        if (changed[size_t(i)] && holdsLineBreak(state.rows.record(i).code))
             firstBroken = i;
     }
     if (firstUnwritableChange(state) != firstBroken)

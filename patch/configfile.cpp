@@ -15,7 +15,7 @@ std::optional<Failure> savePatchConfig(const AppState &state, const QString &fil
     if (const qsizetype broken = config.firstUnwritable; broken >= 0) {
         // The line break itself is shown as \r or \n, so that the message names the code on
         // one line.
-        const QString code = decodeSystem8Bit(codeText(state.rows.at(broken).record.code))
+        const QString code = decodeSystem8Bit(codeText(state.rows.record(broken).code))
                                  .replace(u'\r', QStringLiteral("\\r"))
                                  .replace(u'\n', QStringLiteral("\\n"));
         return Failure{couldNotWrite,

@@ -227,12 +227,12 @@ QByteArrayView codeText(QByteArrayView code)
 qsizetype firstUnwritableChange(const AppState &state)
 {
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
-        if (!state.rows.at(i).isChanged())
+        if (!state.rows.isChanged(i))
             continue;
         // The fill is spaces, so the whole fixed-size code is tested; without an early exit
         // the loop compiles to a few vector compares.
         unsigned char found = 0;
-        for (const char c : state.rows.at(i).record.code)
+        for (const char c : state.rows.record(i).code)
             found |= static_cast<unsigned char>((c == '\r') | (c == '\n'));
         if (found)
             return i;
@@ -252,7 +252,9 @@ QByteArray configText(const AppState &state, qsizetype *firstUnwritable)
     // families that appear later into parts of the same buffer further on, each sized for the
     // longest entries of every row (only what is written is touched), which are then moved
     // down to follow the first list.
-    const CodeRow *rows = state.rows.constData();
+    // Plain pointers: the compiler cannot tell that writing the text leaves the rows alone.
+    const MediaCodeRecord *const records = state.rows.records();
+    const qint16 *const masks = state.rows.masks().constData();
     const qsizetype rowCount = state.rows.size();
     // Room for one list's lines: the entries, the fixed-size copies past the last one, and its
     // header and end.
@@ -278,7 +280,7 @@ QByteArray configText(const AppState &state, qsizetype *firstUnwritable)
     std::array<LineWriter, listHeaders.size()> parts{LineWriter(nullptr), LineWriter(nullptr),
                                                      LineWriter(nullptr)};
     for (qsizetype i = 0; i < rowCount; ++i) {
-        const int list = listOfLabel(rows[i].record.label);
+        const int list = listOfLabel(records[i].label);
         int &part = partOfList[size_t(list)];
         if (part == unseen) {
             part = listCount;
@@ -287,7 +289,7 @@ QByteArray configText(const AppState &state, qsizetype *firstUnwritable)
             if (part == 0)
                 parts[0].line(listHeaders[size_t(list)]);
         }
-        if (rows[i].isChanged() && parts[size_t(part)].entry(rows[i].record, rows[i].mask) &&
+        if (masks[i] != records[i].speedMask && parts[size_t(part)].entry(records[i], masks[i]) &&
             firstUnwritable) {
             *firstUnwritable = i;
             return {};

@@ -123,14 +123,13 @@ Report Session::readTable()
 
 void Session::setMask(int row, qint16 mask)
 {
-    m_state.rows[row].mask = mask;
+    m_state.rows.setMask(row, mask);
     emit masksChanged(row, row);
 }
 
 void Session::restoreAllMasks()
 {
-    for (CodeRow &row : m_state.rows)
-        row.mask = row.loadedMask();
+    m_state.rows.restoreLoadedMasks();
     emit masksChanged(0, int(m_state.rows.size()) - 1);
 }
 
@@ -139,7 +138,7 @@ void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
     if (rows.isEmpty())
         return;
     for (qsizetype i = 0; i < rows.size(); ++i)
-        m_state.rows[rows[i]].mask = masks.at(i);
+        m_state.rows.setMask(rows[i], masks.at(i));
     const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
     emit masksChanged(*first, *last);
 }
@@ -149,17 +148,16 @@ void Session::restoreMasks(const QList<int> &rows)
     QList<qint16> masks;
     masks.reserve(rows.size());
     for (const int row : rows)
-        masks.append(m_state.rows.at(row).loadedMask());
+        masks.append(m_state.rows.loadedMask(row));
     setMasks(rows, masks);
 }
 
 int Session::unwrittenEditCount() const
 {
     int count = 0;
-    for (qsizetype i = 0; i < m_state.rows.size(); ++i) {
-        const CodeRow &row = m_state.rows.at(i);
-        count += row.isChanged() && row.mask != m_writtenMasks.value(i, row.loadedMask());
-    }
+    const CodeRows &rows = m_state.rows;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        count += rows.isChanged(i) && rows.mask(i) != m_writtenMasks.value(i, rows.loadedMask(i));
     return count;
 }
 
@@ -187,7 +185,7 @@ Report Session::applyEditsFile(const QString &path)
         return Reports::failed(*read.failure);
     const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
-        m_state.rows[i].mask = applied.masks.at(i);
+        m_state.rows.setMask(i, applied.masks.at(i));
     if (!m_state.rows.isEmpty())
         emit masksChanged(0, int(m_state.rows.size()) - 1);
     return Reports::editsApplied(appliedEditsText(applied));
@@ -209,9 +207,7 @@ Report Session::patch(const QString &outputPath)
     runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
     PatchedMasks &patched = m_patchedMasks[outputPath];
     patched.table = m_table;
-    patched.masks.clear();
-    for (const CodeRow &row : m_state.rows)
-        patched.masks.append(row.mask);
+    patched.masks = m_state.rows.masks();
     m_patchesRunning.append({outputPath, ++m_operations});
     return {};
 }
@@ -224,7 +220,7 @@ Report Session::writePatchConfig()
     return {};
 }
 
-void Session::replaceRows(QList<CodeRow> rows)
+void Session::replaceRows(CodeRows rows)
 {
     emit rowsAboutToBeReplaced();
     m_state.rows = std::move(rows);

@@ -87,7 +87,7 @@ signals:
     void lastRunChanged();
 
 private:
-    void replaceRows(QList<CodeRow> rows);
+    void replaceRows(CodeRows rows);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);

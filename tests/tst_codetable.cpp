@@ -119,7 +119,7 @@ void TestCodeTable::refusesMoreThanTheLargestTable()
     }
     QCOMPARE(table.leftoverBytes, qint64(extraBytes));
     QCOMPARE(table.rows.size(), count);
-    const MediaCodeRecord &last = table.rows.last().record;
+    const MediaCodeRecord &last = table.rows.record(table.rows.size() - 1);
     QVERIFY(::bytes(last.code).startsWith(QByteArray::number(count - 1) + '.'));
     QCOMPARE(last.speedMask, quint8((count - 1) & 0xFF));
 }
@@ -153,7 +153,7 @@ void TestCodeTable::keepsEveryFieldByteForByte()
     const TableRead table = read(recordBytes(code, label, kind, mask));
 
     QCOMPARE(table.rows.size(), 1);
-    const CodeRow &row = table.rows.first();
+    const CodeRow row = table.rows.at(0);
     QCOMPARE(bytes(row.record.code), code);
     QCOMPARE(bytes(row.record.label), label);
     QCOMPARE(row.record.kind, kind);
@@ -172,8 +172,8 @@ void TestCodeTable::keepsTheFileOrder()
     QCOMPARE(table.rows.size(), 3);
     QCOMPARE(table.leftoverBytes, qint64(7));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(::bytes(table.rows[i].record.code).first(2), QByteArray::number(i) + '.');
-        QCOMPARE(table.rows[i].mask, qint16(i));
+        QCOMPARE(::bytes(table.rows.record(i).code).first(2), QByteArray::number(i) + '.');
+        QCOMPARE(table.rows.mask(i), qint16(i));
     }
 }
 

@@ -67,7 +67,7 @@ private slots:
         for (int row = 0; row < ui->state().rows.size(); ++row) {
             const QModelIndex index = ui->codes()->model()->index(row, 0);
             const bool isChanged = changed.contains(row);
-            QCOMPARE(ui->state().rows[row].isChanged(), isChanged);
+            QCOMPARE(ui->state().rows.isChanged(row), isChanged);
             const QVariant font = index.data(Qt::FontRole);
             QCOMPARE(font.isValid(), isChanged);
             if (isChanged) {
@@ -157,10 +157,10 @@ private slots:
         QVERIFY(ui->boxes(&QCheckBox::isEnabled) == u"11111"_s);
         for (int row = 0; row < masks.size(); ++row)
             QCOMPARE(ui->codes()->model()->index(row, 0).data(Qt::FontRole).isValid(),
-                     masks[row] != ui->state().rows[row].loadedMask());
+                     masks[row] != ui->state().rows.loadedMask(row));
         // A restored code is edited as before.
         ui->box(1)->click();
-        QCOMPARE(ui->state().rows[3].mask, qint16(3));
+        QCOMPARE(ui->state().rows.mask(3), qint16(3));
     }
 
     // The last runs in a plain text window of the list's font, which follows a later run.
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&ui->window));
         ui->clickEntry(0);
         QTest::mouseClick(ui->box(2), Qt::LeftButton, {}, ui->box(2)->rect().center());
-        QCOMPARE(ui->state().rows[0].mask, qint16(17));
+        QCOMPARE(ui->state().rows.mask(0), qint16(17));
         QCOMPARE(QApplication::focusWidget(), ui->codes());
         QTest::keyClick(ui->codes(), Qt::Key_Down);
         QCOMPARE(ui->codes()->selectionModel()->selectedRows().first().row(), 1);

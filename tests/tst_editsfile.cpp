@@ -25,9 +25,9 @@ struct Code {
     char kind = ' ';
 };
 
-QList<CodeRow> makeRows(const QList<Code> &codes)
+CodeRows makeRows(const QList<Code> &codes)
 {
-    QList<CodeRow> rows;
+    CodeRows rows;
     for (const Code &c : codes) {
         MediaCodeRecord record;
         setText(record.code, c.code);
@@ -342,8 +342,9 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
                                 {"CCC'04", "-RW", 3, 3},
                                 {"SAME05", "-R", 7, 7}});
     const auto click = [&first](qsizetype row, int box) {
-        CodeRow &r = first.rows[row];
-        r.mask = maskAfterClick({r.mask, r.record.kind}, box, !SpeedMask::has(r.mask, box));
+        const qint16 mask = first.rows.mask(row);
+        first.rows.setMask(row, maskAfterClick({mask, first.rows.record(row).kind}, box,
+                                               !SpeedMask::has(mask, box)));
     };
     click(0, 4); // 8x on the plus-format code
     click(1, 3); // 6x, dropping the table's upper bits
@@ -358,16 +359,15 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
     QCOMPARE(read.edits.size(), qsizetype(4));
 
     // The same firmware loaded again gets exactly its edits back.
-    QList<CodeRow> again = first.rows;
-    for (CodeRow &row : again)
-        row.mask = row.loadedMask();
+    CodeRows again = first.rows;
+    again.restoreLoadedMasks();
     QCOMPARE(applyEdits(again, read.edits).masks, edited);
 
     // The next firmware: codes moved, one new, one gone, 1x now given to the plus code.
-    const QList<CodeRow> next = makeRows({{"NEW06", "-R", 1, 1},
-                                          {"CCC'04", "-RW", 1, 1},
-                                          {"AAA01", "+R/W", 7, 7, '+'},
-                                          {"BBB02", "-R", 5, 5}});
+    const CodeRows next = makeRows({{"NEW06", "-R", 1, 1},
+                                    {"CCC'04", "-RW", 1, 1},
+                                    {"AAA01", "+R/W", 7, 7, '+'},
+                                    {"BBB02", "-R", 5, 5}});
     const AppliedEdits result = applyEdits(next, read.edits);
     QCOMPARE(result.masks, (QList<qint16>{1, 2, 22, 13}));
     QCOMPARE(result.applied, qsizetype(3));

@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(ui->state().rows.size(), 3);
         QCOMPARE(ui->speedMasks(), (QList<qint16>{0, 1, 2}));
         QCOMPARE(ui->loadedMasks(), ui->speedMasks());
-        QCOMPARE(bytes(ui->state().rows[2].record.code), QByteArray("CODE2").leftJustified(32));
+        QCOMPARE(bytes(ui->state().rows.record(2).code), QByteArray("CODE2").leftJustified(32));
 
         ui->loadTable({});
         QCOMPARE(ui->status(), u"FW123.BIN (0 codes)"_s);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(ui->codes()->model()->index(0, 0).data().toString(),
                  u"L\u00E9gende  \u00A0       -R "_s);
         QCOMPARE(ui->codes()->model()->index(1, 0).data().toString(), QString(20, u' '));
-        QCOMPARE(bytes(ui->state().rows[0].record.label), label);
+        QCOMPARE(bytes(ui->state().rows.record(0).label), label);
         QVERIFY(ui->codes()->selectionModel()->selectedRows().isEmpty());
     }
 

@@ -205,16 +205,21 @@ void TestPatchConfig::kind_isNotConsulted()
 {
     AppState state = workedExample();
     const QByteArray expected = patchConfigText(state);
-    for (CodeRow &row : state.rows)
+    QList<CodeRow> flipped;
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
+        CodeRow row = state.rows.at(i);
         row.record.kind = row.record.kind == '+' ? '-' : '+';
+        flipped.append(row);
+    }
+    state.rows = CodeRows(flipped);
     QCOMPARE(patchConfigText(state), expected);
 }
 
 void TestPatchConfig::changedAndSetBack_writesNoEntryButItsList()
 {
     AppState state = makeState({{"AAA01", "+R/W", 1, 1}, {"BBB02", "-R", 5, 5}});
-    state.rows[1].mask = 13;
-    state.rows[1].mask = 5;
+    state.rows.setMask(1, 13);
+    state.rows.setMask(1, 5);
     QCOMPARE(patchConfigText(state),
              configWith({"@PLUS_PATCHES = (", ");", "@DASHR_PATCHES = (", ");"}));
 }
@@ -330,7 +335,7 @@ void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt()
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, entry);
     AppState state;
-    state.rows = {makeRow(makeRecord(code, labelFor("+R/W")), 1, 9)};
+    state.rows.append(makeRow(makeRecord(code, labelFor("+R/W")), 1, 9));
     QCOMPARE(patchConfigText(state), configWith({"@PLUS_PATCHES = (", entry, ");"}));
 }
 

@@ -992,10 +992,7 @@ private slots:
         QCOMPARE(applied.information,
                  u"Applied 2 edits.\nThis firmware does not carry the file's media code "
                  "\"CODE2\"."_s);
-        QList<qint16> masks;
-        for (const CodeRow &row : s->session.state().rows)
-            masks.append(row.mask);
-        QCOMPARE(masks, (QList<qint16>{0, 5, 31}));
+        QCOMPARE(s->session.state().rows.masks(), (QList<qint16>{0, 5, 31}));
         QCOMPARE(s->session.unwrittenEditCount(), 2);
     }
 

@@ -36,17 +36,14 @@ WindowDriver::~WindowDriver()
 
 QList<qint16> WindowDriver::speedMasks() const
 {
-    QList<qint16> masks;
-    for (const CodeRow &row : state().rows)
-        masks.append(row.mask);
-    return masks;
+    return state().rows.masks();
 }
 
 QList<qint16> WindowDriver::loadedMasks() const
 {
     QList<qint16> masks;
-    for (const CodeRow &row : state().rows)
-        masks.append(row.loadedMask());
+    for (qsizetype row = 0; row < state().rows.size(); ++row)
+        masks.append(state().rows.loadedMask(row));
     return masks;
 }
 
