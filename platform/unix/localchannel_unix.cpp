@@ -67,19 +67,20 @@ const sockaddr *asSockaddr(const sockaddr_un &address)
     return reinterpret_cast<const sockaddr *>(&address);
 }
 
-// Makes a socket, new or accepted, one that never blocks, that no program started from here
-// inherits, and whose writes to a caller gone raise no SIGPIPE.
-int prepared(int fd)
+// Keeps the socket from any program started from here, and from blocking.
+[[maybe_unused]] void setDescriptorFlags(int fd)
 {
-    if (fd < 0)
-        return fd;
-#if !defined(SOCK_CLOEXEC) || !defined(SOCK_NONBLOCK)
     ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-#endif
+}
+
+// Where sends cannot say so themselves, writes to a caller gone raise no SIGPIPE.
+int withoutSigpipe(int fd)
+{
 #ifdef SO_NOSIGPIPE
     const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
 #endif
     return fd;
 }
@@ -87,22 +88,27 @@ int prepared(int fd)
 int newSocket()
 {
 #if defined(SOCK_CLOEXEC) && defined(SOCK_NONBLOCK)
-    return prepared(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 #else
-    return prepared(::socket(AF_UNIX, SOCK_STREAM, 0));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0)
+        setDescriptorFlags(fd);
 #endif
+    return withoutSigpipe(fd);
 }
 
 int acceptOne(int listening)
 {
     for (;;) {
-#if defined(Q_OS_LINUX)
+#ifdef Q_OS_LINUX
         const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
 #else
         const int fd = ::accept(listening, nullptr, nullptr);
+        if (fd >= 0)
+            setDescriptorFlags(fd);
 #endif
         if (fd >= 0 || errno != EINTR)
-            return prepared(fd);
+            return withoutSigpipe(fd);
     }
 }
 
@@ -385,13 +391,14 @@ LocalChannelServer::Listen LocalChannelServer::listen(const QString &address)
     Descriptor socket(newSocket());
     if (socket.get() < 0)
         return Listen::Failed;
-        // The socket file is this user's alone from the moment it exists.
 #ifdef Q_OS_LINUX
-    // Linux gives the file the socket's own mode, less the umask.
+    // The socket file is this user's alone from the moment it exists: Linux gives it the
+    // socket's own mode, less the umask.
     if (::fchmod(socket.get(), S_IRUSR | S_IWUSR) != 0)
         return Listen::Failed;
     const int bound = ::bind(socket.get(), asSockaddr(*at), sizeof *at);
 #else
+    // Elsewhere the umask decides it.
     const mode_t mask = ::umask(S_IXUSR | S_IRWXG | S_IRWXO);
     const int bound = ::bind(socket.get(), asSockaddr(*at), sizeof *at);
     ::umask(mask);
