@@ -2,92 +2,68 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 
 #include <cstdio>
 
 #include "model/programinfo.h"
+#include "platform/localchannel.h"
 #include "platform/messages.h"
 
 namespace {
 
-// The longest request line taken; a path is far shorter.
-constexpr qint64 longestRequest = 64 * 1024;
 constexpr int answerTimeout = 2000; // milliseconds
-
-// No one listens under the socket's name: there is no socket, or one that a front end left
-// behind as it ended.
-bool nothingListens(const QLocalSocket &socket)
-{
-    return socket.error() == QLocalSocket::ServerNotFoundError ||
-           socket.error() == QLocalSocket::ConnectionRefusedError;
-}
 
 } // namespace
 
 OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return nothingListens(socket) ? OtherFrontEnd::None : OtherFrontEnd::NoAnswer;
-    socket.write(handOverMessage(handOver));
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return OtherFrontEnd::NoAnswer;
+    const ChannelCall call =
+        callLocalChannel(name, handOverMessage(handOver), QDeadlineTimer(timeoutMs));
+    switch (call.outcome) {
+    case ChannelCall::NothingListens:
+        return OtherFrontEnd::None;
+    case ChannelCall::NoAnswer:
+        return OtherFrontEnd::NoAnswer;
+    case ChannelCall::Answered:
+        break;
     }
-    return socket.readLine() == handOverAnswer() ? OtherFrontEnd::TookOver
-                                                 : OtherFrontEnd::NoAnswer;
+    return call.answer == handOverAnswer() ? OtherFrontEnd::TookOver : OtherFrontEnd::NoAnswer;
 }
 
 FrontEndServer::FrontEndServer(QObject *parent)
     : QObject(parent)
-    , server(new QLocalServer(this))
+    , server(new LocalChannelServer(
+          [this](QByteArrayView line) -> std::optional<QByteArray> {
+              const std::optional<HandOver> handOver = parseHandOver(line);
+              if (!handOver)
+                  return std::nullopt;
+              // Told once the answer is on its way: whatever the window then does with the
+              // request, a question about unsaved edits included, keeps no start waiting.
+              QMetaObject::invokeMethod(
+                  this, [this, taken = *handOver] { emit handedOver(taken); },
+                  Qt::QueuedConnection);
+              return handOverAnswer();
+          },
+          this))
 {
-    // Only this user's starts may hand a firmware over.
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &FrontEndServer::takeConnection);
 }
 
 bool FrontEndServer::listen(const QString &name)
 {
-    if (server->listen(name))
+    switch (server->listen(name)) {
+    case LocalChannelServer::Listen::Listening:
         return true;
-    if (server->serverError() != QAbstractSocket::AddressInUseError)
+    case LocalChannelServer::Listen::Failed:
         return false;
+    case LocalChannelServer::Listen::InUse:
+        break;
+    }
     // Another start may have taken the name since it was last asked: ask once more, and
     // remove it only when it is certainly left behind.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(answerTimeout) || !nothingListens(probe))
+    if (!nothingListensAt(name, QDeadlineTimer(answerTimeout)))
         return false;
-    QLocalServer::removeServer(name);
-    return server->listen(name);
-}
-
-void FrontEndServer::takeConnection()
-{
-    while (QLocalSocket *socket = server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > longestRequest)
-                    socket->abort();
-                return;
-            }
-            const std::optional<HandOver> handOver = parseHandOver(socket->readLine());
-            if (!handOver) {
-                socket->abort();
-                return;
-            }
-            socket->write(handOverAnswer());
-            socket->flush();
-            socket->disconnectFromServer();
-            emit handedOver(*handOver);
-        });
-    }
+    removeLocalChannel(name);
+    return server->listen(name) == LocalChannelServer::Listen::Listening;
 }
 
 std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &programDir,

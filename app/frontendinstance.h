@@ -5,7 +5,7 @@
 
 #include "platform/instance.h"
 
-class QLocalServer;
+class LocalChannelServer;
 
 // What a start found of another front end in the same program folder.
 enum class OtherFrontEnd {
@@ -36,9 +36,7 @@ signals:
     void handedOver(const HandOver &handOver);
 
 private:
-    void takeConnection();
-
-    QLocalServer *server = nullptr;
+    LocalChannelServer *server = nullptr;
 };
 
 // The start-up's side: the front end of this program folder, this start's or the running

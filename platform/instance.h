@@ -15,8 +15,9 @@
 QString instanceServerName(const QString &programDir, const QString &userKey);
 // What tells this system's users apart, for the server name.
 QString currentUserKey();
-// Where the server of that name is to be found: on Unix a socket in the user's own runtime
-// folder, which no other user can write to, rather than in the shared temporary folder.
+// Where the server of that name is to be found: on Unix the path of a socket in the user's
+// own runtime folder, which no other user can write to, rather than in the shared temporary
+// folder (there only when the user has no runtime folder).
 QString instanceServerAddress(const QString &name);
 
 // What a second start asks of the running front end: to come to the front and, when

@@ -7,8 +7,10 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "app/frontendinstance.h"
 #include "platform/instance.h"
@@ -17,6 +19,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -38,6 +41,14 @@ bool answers(const QString &name)
 {
     return handOverToRunning(name, {}, 20000) == OtherFrontEnd::TookOver;
 }
+
+QString addressFor(const QTemporaryDir &dir)
+{
+    return instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+}
+
+// What a caller of the running front end got.
+enum class Got { Nothing, Dropped, Answer };
 
 } // namespace
 
@@ -156,6 +167,115 @@ private slots:
         QVERIFY(listening(name));
 #endif
     }
+
+    // A caller that sends too much, something else or nothing at all gets no answer, and the
+    // front end takes the next caller's request all the same.
+    void caller_getsTheAnswerOnlyToARequest_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<Got>("got");
+        const QByteArray tag("quarnel-frontend/1 open ");
+        // The longest name whose request is still under the longest line taken, and one more.
+        const qsizetype longest = (64 * 1024 - tag.size() - 1) / 4 * 3;
+        QTest::newRow("says nothing") << QByteArray() << Got::Nothing;
+        QTest::newRow("half a line") << QByteArray("quarnel-frontend/1 rai") << Got::Nothing;
+        QTest::newRow("not a request") << QByteArray("GET / HTTP/1.0\n") << Got::Dropped;
+        QTest::newRow("no line end in 64 KiB") << QByteArray(64 * 1024, 'x') << Got::Dropped;
+        QTest::newRow("a request over 64 KiB")
+            << handOverMessage({QString(longest + 3, u'a')}) << Got::Dropped;
+        QTest::newRow("the longest request")
+            << handOverMessage({QString(longest, u'a')}) << Got::Answer;
+    }
+    void caller_getsTheAnswerOnlyToARequest()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(Got, got);
+        QTemporaryDir dir;
+        const QString name = addressFor(dir);
+        FrontEndServer server;
+        QStringList taken;
+        connect(&server, &FrontEndServer::handedOver, this,
+                [&taken](const HandOver &handOver) { taken << handOver.firmware; });
+        QVERIFY(server.listen(name));
+
+        QLocalSocket first;
+        first.connectToServer(name);
+        QVERIFY(first.waitForConnected(1000));
+        first.write(sent);
+        QLocalSocket next;
+        next.connectToServer(name);
+        QVERIFY(next.waitForConnected(1000));
+        next.write(handOverMessage({u"B.BIN"_s}));
+        QTRY_VERIFY(next.canReadLine());
+        QCOMPARE(next.readLine(), handOverAnswer());
+        QTRY_VERIFY(taken.contains(u"B.BIN"_s));
+
+        if (got == Got::Dropped)
+            QTRY_COMPARE(first.state(), QLocalSocket::UnconnectedState);
+        if (got == Got::Answer)
+            QTRY_VERIFY(first.canReadLine());
+        QCOMPARE(first.readAll(), got == Got::Answer ? handOverAnswer() : QByteArray());
+        QCOMPARE(first.state() == QLocalSocket::ConnectedState, got == Got::Nothing);
+        QCOMPARE(taken.size(), got == Got::Answer ? 2 : 1);
+    }
+
+    // A front end of an earlier version, which listened with Qt's local server, takes the
+    // request of this one.
+    void earlierFrontEnd_takesTheRequest()
+    {
+        QTemporaryDir dir;
+        const QString name = addressFor(dir);
+        QSemaphore listening;
+        bool listens = false;
+        QByteArray request;
+        std::unique_ptr<QThread> earlier(QThread::create([&] {
+            QLocalServer server;
+            server.setSocketOptions(QLocalServer::UserAccessOption);
+            listens = server.listen(name);
+            listening.release();
+            if (!listens || !server.waitForNewConnection(20000))
+                return;
+            QLocalSocket *socket = server.nextPendingConnection();
+            while (!socket->canReadLine() && socket->waitForReadyRead(20000)) {
+            }
+            request = socket->readLine();
+            socket->write(handOverAnswer());
+            socket->waitForBytesWritten(20000);
+            socket->disconnectFromServer();
+        }));
+        earlier->start();
+        const auto joined = qScopeGuard([&] { earlier->wait(); });
+        listening.acquire();
+        QVERIFY(listens);
+        QCOMPARE(handOverToRunning(name, {u"/media/fw/A B.BIN"_s}, 20000), OtherFrontEnd::TookOver);
+        earlier->wait();
+        QCOMPARE(request, handOverMessage({u"/media/fw/A B.BIN"_s}));
+    }
+
+#ifndef Q_OS_WIN
+    // Only this user can connect, whatever the umask; a path too long for a socket is no
+    // socket at all, and none under a shortened name either.
+    void socketFile_isTheUsersOwnAndNeverShortened()
+    {
+        QTemporaryDir dir;
+        const mode_t mask = ::umask(0);
+        const auto restored = qScopeGuard([mask] { ::umask(mask); });
+        FrontEndServer server;
+        const QString name = dir.filePath(u"s"_s);
+        QVERIFY(server.listen(name));
+        struct stat made {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &made), 0);
+        QVERIFY(S_ISSOCK(made.st_mode));
+        QCOMPARE(made.st_mode & (S_IRWXG | S_IRWXO), 0u);
+
+        const QString tooLong = dir.filePath(QString(sizeof(sockaddr_un::sun_path), u'x'));
+        FrontEndServer other;
+        QVERIFY(!other.listen(tooLong));
+        QCOMPARE(handOverToRunning(tooLong, {}, 1000), OtherFrontEnd::None);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{u"s"_s});
+    }
+#endif
 
     // Two real starts in one program folder: the second hands its firmware to the first and
     // ends; a start without a firmware only brings the first to the front; once the first is

@@ -12,7 +12,8 @@ QString currentUserKey()
 
 QString instanceServerAddress(const QString &name)
 {
-    // Qt makes sure that the folder is the user's own, with no access for others.
+    // Qt makes sure that the folder is the user's own, with no access for others. Without
+    // one, the temporary folder, where earlier versions of the program listened then too.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(name);
 }
