@@ -107,22 +107,26 @@ void FirmwareAnalysis::poll()
     const bool running = analyzerRunning();
     if (running && table.size() == 0)
         return;
-    const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
-    if (!told || *told != now) {
+    // The time stamp costs a conversion to local time: it is taken only where it tells
+    // something, of a table already told of or of one the analyzer may still write.
+    bool changed = true;
+    if (running || told) {
+        const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
+        changed = !told || *told != now;
         told = now;
-        // While the analyzer runs, the table may yet be written in place; once it has ended,
-        // the wait is over.
-        if (running && !watcher->files().contains(table.filePath()))
-            watcher->addPath(table.filePath());
-        if (!running)
-            stopWaiting();
-        emit tableAppeared();
-        if (!running)
-            emit tableFinal();
-    } else if (!running) {
-        stopWaiting();
-        emit tableFinal();
+    } else {
+        told = Seen{table.size()};
     }
+    // While the analyzer runs, the table may yet be written in place; once it has ended, the
+    // wait is over.
+    if (running && changed && !watcher->files().contains(table.filePath()))
+        watcher->addPath(table.filePath());
+    if (!running)
+        endWaiting();
+    if (changed)
+        emit tableAppeared();
+    if (!running)
+        emit tableFinal();
 }
 
 void FirmwareAnalysis::runEnded(const RunEnd &end)
@@ -148,6 +152,24 @@ void FirmwareAnalysis::runFailedToStart(const Failure &failure)
 void FirmwareAnalysis::stopWaiting()
 {
     ticker->stop();
+    unwatch();
+}
+
+void FirmwareAnalysis::endWaiting()
+{
+    ticker->stop();
+    // After the table it waited for is on the screen: a watch is slow to remove.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isWaiting())
+                unwatch();
+        },
+        Qt::QueuedConnection);
+}
+
+void FirmwareAnalysis::unwatch()
+{
     if (const QStringList watched = watcher->directories() + watcher->files(); !watched.isEmpty())
         watcher->removePaths(watched);
 }

@@ -69,6 +69,9 @@ private:
     // Looks for the table now; ends the wait when it is there.
     void poll();
     void stopWaiting();
+    // Ends a wait that found its table, the watches removed once the table is shown.
+    void endWaiting();
+    void unwatch();
     void runEnded(const RunEnd &end);
     void runFailedToStart(const Failure &failure);
     // Begins to end the earlier run, or notes the newest firmware while it ends; false when

@@ -1,7 +1,9 @@
-// Whether a folder's change events can be trusted, by its file system, and the wait for the
-// analyzer's table on a file system that sends none for what is done beneath it.
+// Whether a folder's change events can be trusted, by its file system, the wait for the
+// analyzer's table on a file system that sends none for what is done beneath it, and the
+// watches of a wait once it has ended.
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -126,6 +128,40 @@ private slots:
         FirmwareAnalysis analysis;
         QVERIFY(!analysis.start(dir.path(), dir.file(u"firmware.bin"_s)));
         QCOMPARE(analysis.findChild<QTimer *>(u"ticker"_s)->interval(), 100);
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    // A final table ends its wait's watches once it is shown, but not those of a wait that
+    // starts at once, before they are gone.
+    void finalTable_endsTheWatchesOfItsOwnWaitOnly_data()
+    {
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("no other wait") << false;
+        QTest::newRow("another wait started at the final table") << true;
+    }
+    void finalTable_endsTheWatchesOfItsOwnWaitOnly()
+    {
+        QFETCH(bool, startAgain);
+        ProgramDirFixture dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString firmware = dir.writeFirmware(u"firmware.bin"_s, QByteArray(54, ' '));
+        FirmwareAnalysis analysis;
+        const auto *watcher = analysis.findChild<QFileSystemWatcher *>(u"watcher"_s);
+        QVERIFY(watcher);
+        bool startedAgain = false;
+        connect(&analysis, &FirmwareAnalysis::tableFinal, &analysis, [&] {
+            if (startAgain && !startedAgain)
+                startedAgain = !analysis.start(dir.path(), firmware);
+        });
+        QSignalSpy final(&analysis, &FirmwareAnalysis::tableFinal);
+        QVERIFY(!analysis.start(dir.path(), firmware));
+        QUARNEL_TRY_COMPARE(final.size(), 1);
+        QCOMPARE(startedAgain, startAgain);
+        QCoreApplication::processEvents(); // the removal that follows the table
+        QCOMPARE(analysis.isWaiting(), startAgain);
+        QCOMPARE(watcher->directories().size(), startAgain ? 1 : 0);
+        if (!startAgain)
+            QVERIFY(watcher->files().isEmpty());
         QDir::setCurrent(QDir::tempPath());
     }
 };
