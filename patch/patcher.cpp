@@ -7,26 +7,28 @@ Patcher::Patcher(QObject *parent)
 {
 }
 
-std::optional<Failure> Patcher::start(const QString &firmwarePath, const QString &outputPath)
+std::optional<Failure> Patcher::start(int number, const QString &firmwarePath,
+                                      const QString &outputPath)
 {
     auto *run = new BackendRun(this);
-    connect(run, &BackendRun::ended, this, [this, run, outputPath](const RunEnd &end) {
+    connect(run, &BackendRun::ended, this, [this, run, number, outputPath](const RunEnd &end) {
         if (end.workersLeft) { // one of the processes it started may still write the output
-            connect(run, &BackendRun::workersEnded, this, [this, run, outputPath, end] {
+            connect(run, &BackendRun::workersEnded, this, [this, run, number, outputPath, end] {
                 run->deleteLater();
                 RunEnd last = end;
                 last.workersLeft = false;
-                emit patcherEnded(outputPath, last);
+                emit patcherEnded(number, outputPath, last);
             });
             return;
         }
         run->deleteLater();
-        emit patcherEnded(outputPath, end);
+        emit patcherEnded(number, outputPath, end);
     });
-    connect(run, &BackendRun::failedToStart, this, [this, run, outputPath](const Failure &failure) {
-        run->deleteLater();
-        emit patcherFailedToStart(outputPath, failure);
-    });
+    connect(run, &BackendRun::failedToStart, this,
+            [this, run, number, outputPath](const Failure &failure) {
+                run->deleteLater();
+                emit patcherFailedToStart(number, outputPath, failure);
+            });
     connect(run, &BackendRun::notStartedYet, this, &Patcher::patcherNotStartedYet);
     if (auto failure = run->start(Backend::Patcher, {firmwarePath, outputPath}, findTerminal())) {
         delete run;

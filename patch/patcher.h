@@ -17,13 +17,14 @@ public:
     explicit Patcher(QObject *parent = nullptr);
 
     // Starts the patcher on the firmware, writing the patched firmware to outputPath. It reads
-    // config.pl from the program directory.
-    std::optional<Failure> start(const QString &firmwarePath, const QString &outputPath);
+    // config.pl from the program directory. The run's signals name it by number.
+    std::optional<Failure> start(int number, const QString &firmwarePath,
+                                 const QString &outputPath);
 
 signals:
-    // A run to outputPath has ended.
-    void patcherEnded(const QString &outputPath, const RunEnd &end);
-    void patcherFailedToStart(const QString &outputPath, const Failure &failure);
+    // The run to outputPath has ended.
+    void patcherEnded(int number, const QString &outputPath, const RunEnd &end);
+    void patcherFailedToStart(int number, const QString &outputPath, const Failure &failure);
     // The terminal has not run the patcher within the grace; the run is still followed.
     void patcherNotStartedYet(const Failure &notice);
 };

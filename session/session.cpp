@@ -42,10 +42,11 @@ Session::Session(QObject *parent)
             [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
     connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
     connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](const QString &outputPath, const Failure &failure) {
-                if (outputPath == m_lastOutputPath)
+            [this](int operation, const QString &, const Failure &failure) {
+                if (operation == m_lastPatchRun)
                     runEnded(Backend::Patcher, {});
-                emit reported(outcomeOf(patchEnded(outputPath), Reports::failed(failure)));
+                patchEnded(operation);
+                emit reported(outcomeOf(operation, Reports::failed(failure)));
             });
     connect(analysis, &FirmwareAnalysis::runFinished, this,
             [this](const RunEnd &end) { runEnded(Backend::Analyzer, end); });
@@ -201,14 +202,17 @@ Report Session::patch(const QString &outputPath)
         return Reports::failed(*failure);
     if (Report written = writePatchConfig(); written.failure)
         return written;
-    if (const auto failure = patcher->start(m_state.firmwarePath, outputPath))
+    const int operation = m_operations + 1;
+    if (const auto failure = patcher->start(operation, m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
-    m_lastOutputPath = outputPath;
+    m_operations = m_lastPatchRun = operation;
     runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
-    PatchedMasks &patched = m_patchedMasks[outputPath];
-    patched.table = m_table;
-    patched.masks = m_state.rows.masks();
-    m_patchesRunning.append({outputPath, ++m_operations});
+    PatchRun started{operation, outputPath, m_table, m_state.rows.masks()};
+    for (PatchRun &other : m_patchRuns) {
+        if (other.outputPath == outputPath)
+            other.sharedOutput = started.sharedOutput = true;
+    }
+    m_patchRuns.append(std::move(started));
     return {};
 }
 
@@ -235,34 +239,35 @@ void Session::analyzerEnded(const RunEnd &end)
                             Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir())));
 }
 
-void Session::patcherEnded(const QString &outputPath, const RunEnd &end)
+void Session::patcherEnded(int operation, const QString &outputPath, const RunEnd &end)
 {
     const bool outputExists = QFileInfo::exists(outputPath);
-    if (outputPath == m_lastOutputPath)
+    if (operation == m_lastPatchRun)
         runEnded(Backend::Patcher, end);
-    // The patched firmware holds the masks that config.pl held when its run started.
-    const PatchedMasks patched = m_patchedMasks.take(outputPath);
-    if (end.exitStatus == 0 && outputExists && patched.table == m_table &&
-        patched.masks.size() == m_state.rows.size())
-        m_writtenMasks = patched.masks;
-    emit reported(
-        outcomeOf(patchEnded(outputPath), Reports::patcherEnded(outputPath, end, outputExists)));
+    // The patched firmware holds the masks that config.pl held when its run started, unless
+    // another run wrote it too.
+    const std::optional<PatchRun> ended = patchEnded(operation);
+    if (ended && !ended->sharedOutput && end.exitStatus == 0 && outputExists &&
+        ended->table == m_table && ended->masks.size() == m_state.rows.size())
+        m_writtenMasks = ended->masks;
+    emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, outputExists)));
 }
 
-int Session::patchEnded(const QString &outputPath)
+std::optional<Session::PatchRun> Session::patchEnded(int operation)
 {
-    for (qsizetype i = 0; i < m_patchesRunning.size(); ++i)
-        if (m_patchesRunning.at(i).first == outputPath)
-            return m_patchesRunning.takeAt(i).second;
-    return 0;
+    for (qsizetype i = 0; i < m_patchRuns.size(); ++i) {
+        if (m_patchRuns.at(i).operation == operation)
+            return m_patchRuns.takeAt(i);
+    }
+    return std::nullopt;
 }
 
 bool Session::laterInProgress(int operation) const
 {
     if (m_loadOperation > operation && (analysis->isWaiting() || analysis->isEndingEarlierRun()))
         return true;
-    return std::ranges::any_of(m_patchesRunning,
-                               [operation](const auto &run) { return run.second > operation; });
+    return std::ranges::any_of(
+        m_patchRuns, [operation](const PatchRun &run) { return run.operation > operation; });
 }
 
 Report Session::outcomeOf(int operation, Report report) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -87,15 +86,26 @@ signals:
     void lastRunChanged();
 
 private:
+    // A patcher run until it ends, named by its operation's number: the masks that config.pl
+    // held at its start, of that table. Where another run wrote the same output meanwhile,
+    // which masks the output holds is not known.
+    struct PatchRun {
+        int operation = 0;
+        QString outputPath;
+        quint64 table = 0;
+        QList<qint16> masks;
+        bool sharedOutput = false;
+    };
+
     void replaceRows(CodeRows rows);
     void analyzerEnded(const RunEnd &end);
-    void patcherEnded(const QString &outputPath, const RunEnd &end);
+    void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
     // The analyzer's start, now or once an earlier run has ended: what the wait reports.
     Report analysisStarted(const std::optional<Failure> &failure);
     void runEnded(Backend backend, const RunEnd &end);
-    // The operation of the patcher run to outputPath that ended, now no longer in progress.
-    int patchEnded(const QString &outputPath);
+    // The patcher run of that operation, which has ended and is no longer in progress.
+    std::optional<PatchRun> patchEnded(int operation);
     // Whether an operation begun after the given one is still in progress.
     bool laterInProgress(int operation) const;
     // The report of an operation's outcome, its status set aside while a later one is in
@@ -107,25 +117,18 @@ private:
     // Each row's mask in the firmware that the last successful Patch wrote; the loaded one
     // until then.
     QList<qint16> m_writtenMasks;
-    // The masks that a Patch wrote into config.pl, by output path, until its run has ended,
-    // and the table they belong to.
-    struct PatchedMasks {
-        quint64 table = 0;
-        QList<qint16> masks;
-    };
-    QHash<QString, PatchedMasks> m_patchedMasks;
     quint64 m_table = 0; // counts the tables, so that no run marks a later table's edits
 
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
     std::optional<LastRun> m_lastAnalyzerRun;
     std::optional<LastRun> m_lastPatcherRun;
-    QString m_lastOutputPath; // of the last patcher run, whose end alone counts
     // Operations are numbered as they begin: the Load whose table is awaited, and each patcher
-    // run that has not ended yet, by its output path.
+    // run that has not ended yet.
     int m_operations = 0;
     int m_loadOperation = 0;
-    QList<std::pair<QString, int>> m_patchesRunning;
+    QList<PatchRun> m_patchRuns;
+    int m_lastPatchRun = 0; // the last one started, whose end alone counts as the last run's
     // The incomplete record at the end of a table read while its analyzer still ran, to be
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;

@@ -969,6 +969,45 @@ private slots:
         QCOMPARE(s->session.unwrittenEditCount(), 0);
     }
 
+    // Two runs at once to one output: which of them wrote it last is not known, so neither
+    // marks its edits as written, whatever the order of their ends.
+    void patchesToOneOutputAtOnce_writeNoEditForCertain()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the gate below is a shell script; the session keeps its runs alike everywhere");
+#else
+        s->loadTable(records(2)); // masks 1, 2
+        // Each run takes config.pl at its start and writes it out once let go.
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            "n=$(ls started.* 2>/dev/null | wc -l)\n"
+                            "cp config.pl \"config.$n\" && : > \"started.$n\"\n"
+                            "while [ ! -e \"release.$n\" ]; do sleep 0.02; done\n"
+                            "cp \"config.$n\" \"$2\"\n");
+        const QString output = s->dir.file(u"out.bin"_s);
+        s->session.setMask(0, 9);
+        QVERIFY(!s->session.patch(output).failure);
+        QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"started.0"_s)));
+        s->session.setMask(1, 9);
+        QVERIFY(!s->session.patch(output).failure);
+        QUARNEL_TRY_VERIFY(QFile::exists(s->dir.file(u"started.1"_s)));
+
+        // The later run ends first; the earlier one then writes its older config.pl over it.
+        s->dir.write(u"release.1"_s, {});
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+        s->dir.write(u"release.0"_s, {});
+        QUARNEL_TRY_COMPARE(s->later.size(), 2);
+        QCOMPARE(s->dir.read(u"out.bin"_s), s->dir.read(u"config.0"_s));
+        QCOMPARE(s->session.unwrittenEditCount(), 2);
+
+        // A run of its own to that output afterwards writes what it took.
+        s->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::copyConfigToOutput());
+        QVERIFY(!s->session.patch(output).failure);
+        QUARNEL_TRY_COMPARE(s->later.size(), 3);
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+#endif
+    }
+
     // What Save Edits As writes is what Patch writes into config.pl, and what Apply Edits reads
     // back on another firmware: codes found by their bytes, the missing ones named.
     void savedEdits_applyToAnotherTable()
