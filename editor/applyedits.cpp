@@ -17,13 +17,6 @@ class ApplyEdits {
 // Enough names to recognise a firmware's differences; a longer list would not fit the box.
 constexpr qsizetype namedCodes = 10;
 
-QByteArrayView withoutTrailingSpaces(QByteArrayView code)
-{
-    while (!code.isEmpty() && code.back() == ' ')
-        code.chop(1);
-    return code;
-}
-
 } // namespace
 
 AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)

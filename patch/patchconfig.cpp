@@ -23,17 +23,6 @@ constexpr int plusList = 0, dashRList = 1, dashRWList = 2;
 constexpr qsizetype longestEntryLine =
     2 + longestPerlLiteral(MediaCodeRecord::codeLength) + 2 + 6 + 5;
 
-QByteArrayView withoutTrailingSpaces(QByteArrayView text)
-{
-    qsizetype length = text.size();
-    // Eight spaces at a time first: most of a code is its fill.
-    while (length >= 8 && std::memcmp(text.data() + length - 8, "        ", 8) == 0)
-        length -= 8;
-    while (length > 0 && text[length - 1] == ' ')
-        --length;
-    return text.first(length);
-}
-
 int listOfFamily(QByteArrayView family)
 {
     // Sizes first and fixed-length compares: a general comparison is a library call each time.
