@@ -127,9 +127,10 @@ private slots:
         ui->dir.write(u"fe_input.tmp"_s, records(4));
         QVERIFY(QFile::rename(ui->dir.file(u"fe_input.tmp"_s), ui->dir.file(u"fe_input.dat"_s)));
         QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (4 codes)"_s);
-        // Once the analyzer has ended the wait is over: nothing is watched.
+        // Once the analyzer has ended the wait is over: nothing is watched, once the table is
+        // shown.
         QUARNEL_TRY_VERIFY(!ui->ticker()->isActive());
-        QVERIFY(watcher->directories().isEmpty() && watcher->files().isEmpty());
+        QUARNEL_TRY_VERIFY(watcher->directories().isEmpty() && watcher->files().isEmpty());
     }
 
     void staleTable_isDeletedBeforeTheAnalyzerStarts()
