@@ -196,7 +196,15 @@ xs_shot() {
     XS_LAST_SHOT=$(printf '%s/%02d-%s.png' "$XS_SHOTS" "$XS_SHOT_COUNT" "$1")
     local parts="$XS_WORK/shot-parts" layers=() id info x y
     rm -rf "$parts" && mkdir -p "$parts"
-    xwd -root -silent >"$parts/root.xwd" || xs_die "could not take a screenshot"
+    # A window that goes away at that moment can fail the whole image: it is taken again.
+    local tries=1
+    until xwd -root -silent >"$parts/root.xwd" 2>"$parts/root.err"; do
+        if [ "$tries" -ge 3 ]; then
+            cat "$parts/root.err" >&2
+            xs_die "could not take a screenshot"
+        fi
+        tries=$((tries + 1))
+    done
     # xwininfo names the children topmost first.
     for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }' | tac); do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
