@@ -60,7 +60,9 @@ public:
     const MediaCodeRecord *records() const
     {
         // A record has the file's layout byte for byte and no alignment of its own: the bytes
-        // that were read are the records.
+        // that were read are the records. Without any, there is no record to point to.
+        if (isEmpty())
+            return nullptr;
         return std::launder(reinterpret_cast<const MediaCodeRecord *>(m_records.constData()));
     }
     const MediaCodeRecord &record(qsizetype row) const
