@@ -56,7 +56,6 @@ public:
     };
     // Listens under address, where only this user can connect.
     Listen listen(const QString &address);
-    bool isListening() const;
 
 private:
     struct Private;

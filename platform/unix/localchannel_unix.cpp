@@ -433,8 +433,3 @@ LocalChannelServer::Listen LocalChannelServer::listen(const QString &address)
     });
     return Listen::Listening;
 }
-
-bool LocalChannelServer::isListening() const
-{
-    return d->socket.get() >= 0;
-}

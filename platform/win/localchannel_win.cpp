@@ -101,8 +101,3 @@ LocalChannelServer::Listen LocalChannelServer::listen(const QString &address)
     return d->server.serverError() == QAbstractSocket::AddressInUseError ? Listen::InUse
                                                                          : Listen::Failed;
 }
-
-bool LocalChannelServer::isListening() const
-{
-    return d->server.isListening();
-}
