@@ -108,14 +108,13 @@ void FirmwareAnalysis::poll()
     if (running && table.size() == 0)
         return;
     // The time stamp costs a conversion to local time: it is taken only where it tells
-    // something, of a table already told of or of one the analyzer may still write.
+    // something, of a table already told of or of one the analyzer may still write. A table
+    // first seen after the analyzer's end ends the wait, and nothing asks of it again.
     bool changed = true;
     if (running || told) {
         const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
         changed = !told || *told != now;
         told = now;
-    } else {
-        told = Seen{table.size()};
     }
     // While the analyzer runs, the table may yet be written in place; once it has ended, the
     // wait is over.

@@ -96,6 +96,7 @@ private:
     BackendRun *ending = nullptr; // the earlier run, while it is ended
     QString pendingFirmware;      // to start on once it is gone
     std::optional<RunEnd> endBeforeWorkers;
-    // The table's state when it was last told of; none before that.
+    // The table's state when it was last told of while it could still change; none before
+    // that.
     std::optional<Seen> told;
 };
