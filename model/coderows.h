@@ -38,15 +38,6 @@ public:
         m_masks.resize(m_records.size() / recordSize);
         restoreLoadedMasks();
     }
-    // The given rows, each with its own mask.
-    explicit CodeRows(const QList<CodeRow> &rows)
-    {
-        m_records.reserve(rows.size() * recordSize);
-        m_masks.reserve(rows.size());
-        for (const CodeRow &row : rows)
-            append(row);
-    }
-
     void append(const CodeRow &row)
     {
         m_records.append(reinterpret_cast<const char *>(&row.record), recordSize);

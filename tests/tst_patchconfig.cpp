@@ -205,13 +205,13 @@ void TestPatchConfig::kind_isNotConsulted()
 {
     AppState state = workedExample();
     const QByteArray expected = patchConfigText(state);
-    QList<CodeRow> flipped;
+    CodeRows flipped;
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
         CodeRow row = state.rows.at(i);
         row.record.kind = row.record.kind == '+' ? '-' : '+';
         flipped.append(row);
     }
-    state.rows = CodeRows(flipped);
+    state.rows = flipped;
     QCOMPARE(patchConfigText(state), expected);
 }
 
