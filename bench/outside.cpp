@@ -340,7 +340,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int memoryTurns = 10; // the peak resident set varies little
     const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const int trials = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
     const char *platform = std::getenv("QT_QPA_PLATFORM");
@@ -371,32 +372,41 @@ int main(int argc, char *argv[])
 
     const std::string probe = QUARNEL_WINDOW_PROBE, bare = QUARNEL_BARE_WINDOW;
 
-    // Start-up and memory, in turns; one turn each first, so that none pays alone for cold
-    // caches.
-    const std::vector<std::vector<std::string>> programs{{bare},
-                                                         {bare, "--text"},
-                                                         {probe},
-                                                         {bare, "--dialog", road + "/firmware.bin"},
-                                                         {probe, "--road", road},
-                                                         {probe, "--road", roadOne},
-                                                         {bare, "--controls"},
-                                                         {bare, "--controls", "--with-icon"}};
-    std::vector<std::vector<Run>> runs(programs.size());
-    for (const auto &command : programs)
+    // Start-up in turns, one turn each first, so that none pays alone for cold caches. Each
+    // turn starts one program later than the one before, so that every program follows every
+    // other as often: how long a start takes depends on what ended just before it.
+    const std::vector<std::vector<std::string>> starts{{bare},
+                                                       {bare, "--text"},
+                                                       {probe},
+                                                       {bare, "--controls"},
+                                                       {bare, "--controls", "--with-icon"}};
+    std::vector<std::vector<long long>> started(starts.size());
+    for (const auto &command : starts)
         run(command);
     for (int i = 0; i < turns; ++i) {
-        for (size_t p = 0; p < programs.size(); ++p)
-            runs[p].push_back(run(programs[p]));
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const size_t p = (size_t(i) + k) % starts.size();
+            started[p].push_back(run(starts[p]).startNs);
+        }
         std::fprintf(stderr, "turn %d: bare %.1f ms, bare with text %.1f ms, window %.1f ms\n",
-                     i + 1, double(runs[0].back().startNs) / 1e6,
-                     double(runs[1].back().startNs) / 1e6, double(runs[2].back().startNs) / 1e6);
+                     i + 1, double(started[0].back()) / 1e6, double(started[1].back()) / 1e6,
+                     double(started[2].back()) / 1e6);
     }
     const auto startNs = [&](size_t p) {
-        std::vector<long long> v;
-        for (const Run &r : runs[p])
-            v.push_back(r.startNs);
-        return median(v);
+        return median(started[p]);
     };
+
+    // Peak memory, in turns of their own: a large table's road ending just before a start
+    // would slow that start.
+    const std::vector<std::vector<std::string>> programs{{bare},
+                                                         {bare, "--dialog", road + "/firmware.bin"},
+                                                         {probe, "--road", road},
+                                                         {probe, "--road", roadOne}};
+    std::vector<std::vector<Run>> runs(programs.size());
+    for (int i = 0; i < memoryTurns; ++i) {
+        for (size_t p = 0; p < programs.size(); ++p)
+            runs[p].push_back(run(programs[p]));
+    }
     const auto rssKiB = [&](size_t p) {
         std::vector<long long> v;
         for (const Run &r : runs[p])
@@ -551,7 +561,7 @@ int main(int argc, char *argv[])
 
     // The figure against its floor alone; the other bare windows only show where the distance
     // lies.
-    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(6), ci = startNs(7);
+    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(3), ci = startNs(4);
     row("start-up to first expose " + screen + ": " + ms(w), "bare window with a label: " + ms(t),
         ratio(w, t), "<= 1.05x", met(double(w) <= 1.05 * double(t)));
     row("  bare window, same controls and icon: " + ms(ci), "bare window with a label: " + ms(t),
@@ -560,8 +570,8 @@ int main(int argc, char *argv[])
         "-", "-");
     row("  bare window: " + ms(b), "bare window with a label: " + ms(t), ratio(b, t), "-", "-");
 
-    const long long bareRss = rssKiB(0), dialogRss = rssKiB(3), roadRss = rssKiB(4);
-    const long long roadOneRss = rssKiB(5);
+    const long long bareRss = rssKiB(0), dialogRss = rssKiB(1), roadRss = rssKiB(2);
+    const long long roadOneRss = rssKiB(3);
     row("peak RSS, Load road, 32766 codes drawn: " + mib(roadRss),
         "bare window, same dialog: " + mib(dialogRss), "+" + mib(roadRss - dialogRss), "<= +4 MiB",
         met(roadRss - dialogRss <= 4 * 1024));
