@@ -39,6 +39,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -340,7 +341,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int memoryTurns = 10; // the peak resident set varies little
     const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const int trials = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
@@ -373,8 +374,8 @@ int main(int argc, char *argv[])
     const std::string probe = QUARNEL_WINDOW_PROBE, bare = QUARNEL_BARE_WINDOW;
 
     // Start-up in turns, one turn each first, so that none pays alone for cold caches. Each
-    // turn starts one program later than the one before, so that every program follows every
-    // other as often: how long a start takes depends on what ended just before it.
+    // turn starts the programs in an order of its own, drawn at random, so that every program
+    // follows every other as often: how long a start takes depends on what ended just before.
     const std::vector<std::vector<std::string>> starts{{bare},
                                                        {bare, "--text"},
                                                        {probe},
@@ -383,11 +384,13 @@ int main(int argc, char *argv[])
     std::vector<std::vector<long long>> started(starts.size());
     for (const auto &command : starts)
         run(command);
+    std::vector<size_t> order(starts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::mt19937 shuffled(7);
     for (int i = 0; i < turns; ++i) {
-        for (size_t k = 0; k < starts.size(); ++k) {
-            const size_t p = (size_t(i) + k) % starts.size();
+        std::shuffle(order.begin(), order.end(), shuffled);
+        for (const size_t p : order)
             started[p].push_back(run(starts[p]).startNs);
-        }
         std::fprintf(stderr, "turn %d: bare %.1f ms, bare with text %.1f ms, window %.1f ms\n",
                      i + 1, double(started[0].back()) / 1e6, double(started[1].back()) / 1e6,
                      double(started[2].back()) / 1e6);

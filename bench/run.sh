@@ -3,7 +3,7 @@
 # figure, floor, ratio, goal, met. A figure that misses its goal is a miss, whatever the rows
 # after it say of its cause. The benchmarks' own output goes to build/bench/logs.
 #
-#   bench/run.sh [TURNS] [RENAMES]   TURNS: start-up turns of each program (default 60);
+#   bench/run.sh [TURNS] [RENAMES]   TURNS: start-up turns of each program (default 100);
 #                                    RENAMES: renames into each waiting program (default 60)
 #
 # Everything that draws runs on an X server (Xvfb, xcb), whose pixels are read back; without
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib.sh
 . scripts/lib.sh
 
-turns=${1:-60}
+turns=${1:-100}
 renames=${2:-60}
 build=build/bench
 logs=$build/logs
