@@ -177,9 +177,10 @@ struct ShownWindow {
 // The floor of the list: the plain list in a window of the program's size, reading the same
 // table.
 struct ShownPlainList {
-    explicit ShownPlainList(int count)
+    explicit ShownPlainList(int count, QPoint at = {})
     {
         writeFile(dir.file(codeTableFileName), makeTable(count));
+        window.move(at);
         window.show();
         while (!window.windowHandle() || !window.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -262,6 +263,33 @@ void plainListReadUntilDrawn(benchmark::State &state)
     }
     if (shown.window.model.rowCount() != count)
         state.SkipWithError("the plain list did not list the table");
+}
+
+// The window's warm reads and the plain list's, in pairs in one process, both windows shown
+// side by side: each pair shares the machine's state, and the median of every read is not
+// moved by a few slow ones as a repetition's mean is.
+struct PairedReads {
+    double drawnNs = -1, plainNs = -1;
+};
+
+PairedReads pairedReads(int pairs)
+{
+    // The plain list first: the window's program directory is the last one made.
+    ShownPlainList plain(largest, QPoint(320, 0));
+    ShownWindow shown(largest);
+    std::vector<double> drawn, listed;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        const bool window = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
+        const long long ns = window ? shown.readUntilDrawn() : plain.readUntilDrawn();
+        if (ns < 0)
+            return {};
+        (window ? drawn : listed).push_back(double(ns));
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(drawn), median(listed)};
 }
 
 // Writing config.pl.
@@ -628,23 +656,31 @@ void row(const std::string &figure, double figureNs, const std::string &floor, d
                                : "NO");
 }
 
-void printRows(const Collector &c, const PairedWrites &paired, int pairs)
+void printRows(const Collector &c, const PairedReads &reads, int readPairs,
+               const PairedWrites &paired, int pairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
     };
     const std::string screen = probe::screenName();
-    const std::string reads = "iterations:" + std::to_string(readsPerRepetition) + "/manual_time";
+    const std::string timing = "iterations:" + std::to_string(readsPerRepetition) + "/manual_time";
     for (const int64_t count : tableSizes) {
         const std::string codes = std::to_string(count) + " codes";
         const double raw = c.ns(name("rawRead", count, "real_time"));
         const double parse = c.ns(name("parseTable", count, "real_time"));
-        const double drawn = c.ns(name("readUntilDrawn", count, reads.c_str()));
-        const double plain = c.ns(name("plainListReadUntilDrawn", count, reads.c_str()));
-        const bool goal = count == largest;
-        row("read -> rows drawn " + screen + ", warm, " + codes + ":", drawn,
-            "plain QListView reading it:", plain, goal ? "<= 1.1x" : "-",
-            drawn >= 0 && drawn <= 1.1 * plain);
+        const double drawn = c.ns(name("readUntilDrawn", count, timing.c_str()));
+        const double plain = c.ns(name("plainListReadUntilDrawn", count, timing.c_str()));
+        if (count == largest) {
+            row("read -> rows drawn " + screen + ", warm, " + codes + ", median of " +
+                    std::to_string(readPairs) + " pairs:",
+                reads.drawnNs, "plain QListView reading it, same pairs:", reads.plainNs, "<= 1.1x",
+                reads.drawnNs >= 0 && reads.drawnNs <= 1.1 * reads.plainNs);
+            row("  the same, benchmarked alone:", drawn, "plain QListView, alone:", plain, "-",
+                true);
+        } else {
+            row("read -> rows drawn " + screen + ", warm, " + codes + ":", drawn,
+                "plain QListView reading it:", plain, "-", true);
+        }
         row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
@@ -719,7 +755,8 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
-    constexpr int pairs = 200;
-    printRows(collector, pairedConfigWrites(pairs), pairs);
+    constexpr int readPairs = 100, pairs = 200;
+    const PairedReads reads = pairedReads(readPairs);
+    printRows(collector, reads, readPairs, pairedConfigWrites(pairs), pairs);
     return collector.failed ? 1 : 0;
 }
