@@ -10,8 +10,9 @@
 //   reading:   a fresh process reads the table until its rows are on the screen, for several
 //              table sizes, against the plain QListView doing the same in a fresh process;
 //   start-up:  process start to the first painted expose (on the server), against its floor,
-//              a bare window with one label; a bare window, and ones with the program's kinds
-//              of controls (and icon), show where the distance lies;
+//              a bare window with one label, each turn in an order drawn at random; a bare
+//              window, and ones with the program's kinds of controls (and icon), show where
+//              the distance lies;
 //   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
 //              rows on the screen) against the bare window opening the same dialog;
 //   idle:      CPU time of waiting for a table that never comes, the bare window idling
