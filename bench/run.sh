@@ -3,7 +3,8 @@
 # figure, floor, ratio, goal, met. A figure that misses its goal is a miss, whatever the rows
 # after it say of its cause. The benchmarks' own output goes to build/bench/logs.
 #
-#   bench/run.sh [TURNS] [RENAMES]   TURNS: start-up turns of each program (default 100);
+#   bench/run.sh [TURNS] [RENAMES]   TURNS: starts, and fresh reads of each size, of each
+#                                    program (default 100);
 #                                    RENAMES: renames into each waiting program (default 60)
 #
 # Everything that draws runs on an X server (Xvfb, xcb), whose pixels are read back; without
