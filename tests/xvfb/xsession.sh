@@ -350,5 +350,11 @@ xs_dialog_answer() {
     xs_type "$dialog" "$3"
     xs_shot "$(printf '%s' "$2" | tr 'A-Z ' 'a-z-')"
     xs_keys "$dialog" Return
+    # On a busy machine the dialog has once stayed open after the Return: the name field's
+    # list of completions, opening late, can take it. A dialog still open gets one more.
+    if ! poll 3 xs_window_gone_ "$dialog" "$2"; then
+        timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null &&
+            xdotool key --clearmodifiers Return
+    fi
     xs_wait_window_gone "$dialog" "$2"
 }
