@@ -265,6 +265,19 @@ void plainListReadUntilDrawn(benchmark::State &state)
         state.SkipWithError("the plain list did not list the table");
 }
 
+// Timings in pairs, a figure's and its floor's: whether turn i is the figure's. The order
+// changes every pair.
+bool figuresTurn(int i)
+{
+    return (i % 2 == 0) == (i / 2 % 2 == 0);
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The window's warm reads and the plain list's, in pairs in one process, both windows shown
 // side by side: each pair shares the machine's state, and the median of every read is not
 // moved by a few slow ones as a repetition's mean is.
@@ -279,17 +292,13 @@ PairedReads pairedReads(int pairs)
     ShownWindow shown(largest);
     std::vector<double> drawn, listed;
     for (int i = 0; i < 2 * pairs; ++i) {
-        const bool window = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
+        const bool window = figuresTurn(i);
         const long long ns = window ? shown.readUntilDrawn() : plain.readUntilDrawn();
         if (ns < 0)
             return {};
         (window ? drawn : listed).push_back(double(ns));
     }
-    const auto median = [](std::vector<double> &v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(drawn), median(listed)};
+    return {medianOf(std::move(drawn)), medianOf(std::move(listed))};
 }
 
 // Writing config.pl.
@@ -347,18 +356,14 @@ PairedWrites pairedConfigWrites(int pairs)
     const QString path = dir.file(u"raw.out"_s), temporary = dir.file(u"raw.tmp"_s);
     std::vector<double> config, durable;
     for (int i = 0; i < 2 * pairs; ++i) {
-        const bool patch = (i % 2 == 0) == (i / 2 % 2 == 0); // the order changes every pair
+        const bool patch = figuresTurn(i);
         const long long start = probe::monotonicNs();
         if (patch ? bool(savePatchConfig(app, configPath))
                   : !writeNewFile(path, temporary, bytes, true))
             return {};
         (patch ? config : durable).push_back(double(probe::monotonicNs() - start));
     }
-    const auto median = [](std::vector<double> &v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(config), median(durable)};
+    return {medianOf(std::move(config)), medianOf(std::move(durable))};
 }
 
 void pageCacheWrite(benchmark::State &state)
