@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int answerTimeout = 2000; // milliseconds
+// How long a running front end has to answer. It answers from its event loop, which on a
+// busy machine may not run for a while: two seconds have been crossed with nothing wrong.
+constexpr int answerTimeout = 10000; // milliseconds
 
 } // namespace
 
@@ -82,8 +84,8 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
                 QCoreApplication::translate(
                     "FrontEndInstance",
                     "%1 already runs from this program folder, but it did not answer within "
-                    "2 seconds.")
-                    .arg(programName()),
+                    "%2 seconds.")
+                    .arg(programName(), QString::number(answerTimeout / 1000)),
                 QCoreApplication::translate(
                     "FrontEndInstance",
                     "Only one %1 at a time can use the program folder. Wait until the running "

@@ -36,10 +36,12 @@ std::optional<int> readRunNumber(const QString &path)
 namespace {
 
 // Ending a run: how often it is looked at, and for how many looks it is asked to end before
-// what is left is killed, and killed before it counts as failed.
+// what is left is killed (2 s), and killed before it counts as failed (10 s: a killed process
+// goes only once it is scheduled, or once its disk or network answers, which on a busy
+// machine can take seconds). The looks are counted, so a busy machine only lengthens both.
 constexpr int stopInterval = 20; // milliseconds
 constexpr int stopAskTicks = 100;
-constexpr int stopKillTicks = 100;
+constexpr int stopKillTicks = 500;
 
 // Each run's folder in the temporary folder, with the front end that made it named in "owner".
 const QString runFolderPrefix = u"quarnel-run-"_s;

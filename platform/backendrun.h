@@ -75,7 +75,7 @@ public:
     // also what left its process group. A result that appears while one lives may be its.
     bool anyProcessLeft() const;
     // Ends the run and every process it started; nullopt once none of them is left. Waits,
-    // up to 4 s for a run that ignores being asked to end: stopAsync does not.
+    // up to 12 s for a run that ignores being asked to end: stopAsync does not.
     std::optional<Failure> stop();
     // Ends the run and every process it started without waiting: asks them to end, kills what
     // is left after 2 s, and reports with stopped. Nothing else is reported after it. The

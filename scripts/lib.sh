@@ -24,6 +24,11 @@ now_ms() {
     printf '%s' "$((t / 1000))"
 }
 
+# How long a script waits for an event (a window, a file, a process's end) before it gives up:
+# far above the slowest honest time on a busy machine, and nothing where the event comes at once.
+# shellcheck disable=SC2034 # for the scripts that source this file
+wait_seconds=60
+
 # poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
 poll() {
     local deadline=$(($(now_ms) + $1 * 1000))
@@ -47,7 +52,7 @@ start_xvfb() {
     Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp -noreset 9>"$number" >"$1/xvfb.log" 2>&1 &
     # shellcheck disable=SC2034 # for the callers
     XVFB_PID=$!
-    poll 10 test -s "$number" || {
+    poll "$wait_seconds" test -s "$number" || {
         echo "Xvfb did not start: $(tail -n 5 "$1/xvfb.log")" >&2
         return 1
     }

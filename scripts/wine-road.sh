@@ -39,7 +39,7 @@ shot() {
 }
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
 has_window() { [ -n "$(window "$1")" ]; }
-wait_window() { poll 30 has_window "$1" || fail "no window \"$1\" appeared"; window "$1"; }
+wait_window() { poll "$wait_seconds" has_window "$1" || fail "no window \"$1\" appeared"; window "$1"; }
 gone_window() { ! has_window "$1"; }
 # Wine's dialogs take typed text into the focused field; \ and the shell characters are typed
 # as keys.
@@ -103,10 +103,10 @@ xdotool key --repeat 80 BackSpace
 firmware=$firmwares/FW123.BIN
 type_into "$open" "$(windows_path "$firmware")"
 xdotool key Return
-poll 10 gone_window 'Select File to Patch' || fail "the Open dialog did not take $firmware"
+poll "$wait_seconds" gone_window 'Select File to Patch' || fail "the Open dialog did not take $firmware"
 # The demonstration analyzer writes its table only for a firmware that exists: the path came
 # through cmd.exe whole.
-poll 30 test -f "$program/fe_input.dat" || fail "analyze.bat wrote no fe_input.dat"
+poll "$wait_seconds" test -f "$program/fe_input.dat" || fail "analyze.bat wrote no fe_input.dat"
 sleep 1
 shot table-listed
 
@@ -134,7 +134,7 @@ shot save-dialog-typed-name
 xdotool key Return
 output=$firmwares/$typed
 either_written() { [ -f "$output" ] || [ -f "$output.bin" ]; }
-poll 30 either_written || fail "quarnel.bat wrote no \"$typed\": $(ls "$firmwares")"
+poll "$wait_seconds" either_written || fail "quarnel.bat wrote no \"$typed\": $(ls "$firmwares")"
 if [ ! -f "$output" ]; then
     # Wine's dialog adds the file type's first extension to a name typed without one, even when
     # no default extension was set, which Windows' dialog does not do.
@@ -161,12 +161,12 @@ sleep 1
 type_into "$save" "$(basename "$output")"
 xdotool key Return
 has_second_box() { [ "$(xdotool search --onlyvisible --name '^Select Output File$' | wc -l)" -ge 2 ]; }
-poll 10 has_second_box || fail "no replace question for the existing \"$(basename "$output")\""
+poll "$wait_seconds" has_second_box || fail "no replace question for the existing \"$(basename "$output")\""
 sleep 0.5
 shot replace-question
 xdotool key Return
 replaced() { cmp -s "$output" "$firmware"; }
-poll 30 replaced || fail "the patcher did not replace \"$(basename "$output")\" after Yes"
+poll "$wait_seconds" replaced || fail "the patcher did not replace \"$(basename "$output")\" after Yes"
 shot replaced
 
 [ "$(grep -c $'\r$' "$program/config.pl")" -eq "$(wc -l <"$program/config.pl")" ] ||

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/backend.h"
+#include "waits.h"
 
 // A program directory of the test's own, taken by the program as its own, with the back ends
 // and files that the test puts there. It needs nothing but Qt Core.
@@ -60,16 +61,3 @@ private:
 #else
 #define QUARNEL_SKIP_SHELL_BACKEND() (void)0
 #endif
-
-// How long a wait for a real back end may take. Under Wine a batch file's start takes cmd.exe
-// and the shared wineserver, and beside a parallel test run it can take longer than QtTest's
-// 5 s. A wait whose condition holds ends at once either way.
-#ifdef Q_OS_WIN
-constexpr int backendWaitMs = 30000;
-#else
-constexpr int backendWaitMs = 5000;
-#endif
-
-// QTRY_VERIFY and QTRY_COMPARE for the waits on a real back end.
-#define QUARNEL_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, backendWaitMs)
-#define QUARNEL_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, backendWaitMs)

@@ -399,7 +399,7 @@ private slots:
             connect(&run, &BackendRun::notStartedYet, this,
                     [&notice](const Failure &f) { notice = f; });
         QVERIFY(!run.start(Backend::Patcher, {u"/fw.bin"_s, u"/out.bin"_s}, {terminal, needsE}));
-        QTRY_VERIFY_WITH_TIMEOUT(end || failure || notice, 10000);
+        QUARNEL_TRY_VERIFY(end || failure || notice);
         if (notice) {
             QCOMPARE(notice->what, u"quarnel.sh has not started yet."_s);
             QCOMPARE(notice->reason, reason);
@@ -410,7 +410,7 @@ private slots:
                 return;
             }
             dir.write(u"go"_s, {});
-            QTRY_VERIFY_WITH_TIMEOUT(end, 10000);
+            QUARNEL_TRY_VERIFY(end);
             QVERIFY(!failure);
             reason.clear();
         }
@@ -487,11 +487,11 @@ private slots:
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
-        QTRY_VERIFY_WITH_TIMEOUT(end, 20000);
+        QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(status));
         if (status == 0) {
             QVERIFY(end->lastLines.isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(!run.anyProcessLeft(), 20000);
+            QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
             return;
         }
         // Told at once, while the console waits for a key; the message says where to look.
@@ -590,7 +590,7 @@ private slots:
         if (!firstLine.isEmpty()) // still there: the stop did not wait for the kill
             QVERIFY(Processes::isRunning(backend) && run.anyProcessLeft());
         run.stopAsync(); // asked again while it ends
-        QTRY_VERIFY_WITH_TIMEOUT(!reported.stops.empty(), 10000);
+        QUARNEL_TRY_VERIFY(!reported.stops.empty());
         QCOMPARE(reported.stops.size(), size_t(1));
         QCOMPARE(reported.stops.front(), std::nullopt);
         QVERIFY(!Processes::isRunning(backend) && !Processes::isRunning(child));
@@ -611,11 +611,11 @@ private slots:
         BackendRun run;
         RunStops reported(run);
         QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {}));
-        QTRY_VERIFY_WITH_TIMEOUT(dir.backendStarts(u"analyze.bat"_s).size() == 1, 20000);
+        QUARNEL_TRY_VERIFY(dir.backendStarts(u"analyze.bat"_s).size() == 1);
         QVERIFY(run.anyProcessLeft());
         run.stopAsync();
         QVERIFY(run.isStopping());
-        QTRY_VERIFY_WITH_TIMEOUT(!reported.stops.empty(), 20000);
+        QUARNEL_TRY_VERIFY(!reported.stops.empty());
         QCOMPARE(reported.stops.front(), std::nullopt);
         QVERIFY(!run.anyProcessLeft());
         QCOMPARE(reported.ends, 0);
@@ -718,7 +718,7 @@ private slots:
         QStringList left = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(left.size(), 4); // this run's own, the live one, the one without owner, another's
         QVERIFY(left.contains(u"quarnel-run-alive1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!run->anyProcessLeft(), 20000); // its folders can go then
+        QUARNEL_TRY_VERIFY(!run->anyProcessLeft()); // its folders can go then
     }
 
     void destroyedRun_leavesTheBackEndRunning()

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(table.write(QByteArray(54, ' ')) == 54);
         table.close();
         QVERIFY(QFile::rename(table.fileName(), mount.source(codeTableFileName)));
-        QTRY_COMPARE(appeared.size(), 1);
+        QUARNEL_TRY_COMPARE(appeared.size(), 1);
         QDir::setCurrent(QDir::tempPath());
 #endif
     }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "waits.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,9 +65,9 @@ Run runScript(const QString &dir, const QString &script, const QStringList &args
 #endif
     process.closeWriteChannel();
     Run run;
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(backendWaitMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(backendWaitMs);
         return run;
     }
     run.exitCode = process.exitCode();
@@ -277,7 +279,7 @@ void TestDemoBackend::sampleFirmwareMatchesItsScript()
     const QString output = dir.filePath(u"sample.bin"_s);
     QProcess process;
     process.start(u"/bin/sh"_s, {demoPath(u"make-sample-firmware.sh"_s), output});
-    QVERIFY(process.waitForFinished(20000));
+    QVERIFY(process.waitForFinished(backendWaitMs));
     QCOMPARE(process.exitCode(), 0);
     const QByteArray committed = readBytes(demoPath(u"sample-firmware.bin"_s));
     QVERIFY(!committed.isEmpty());

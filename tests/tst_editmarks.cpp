@@ -145,7 +145,7 @@ private slots:
 
         if (how.startsWith(u"Ctrl+Z"_s)) {
             ui->window.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+            QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
             QWidget *focus = how == u"Ctrl+Z"_s ? static_cast<QWidget *>(ui->codes()) : ui->box(3);
             focus->setFocus();
             QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
@@ -189,7 +189,7 @@ private slots:
     void boxClick_leavesTheKeysWithTheList()
     {
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         ui->clickEntry(0);
         QTest::mouseClick(ui->box(2), Qt::LeftButton, {}, ui->box(2)->rect().center());
         QCOMPARE(ui->state().rows.mask(0), qint16(17));

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/filedialog.h"
+#include "waits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -115,7 +116,7 @@ private slots:
                 return;
             title = open->windowTitle();
             shownFilter = types->currentText();
-            QVERIFY(QTest::qWaitFor([&] { return listedNames(open).size() >= 3; }));
+            QVERIFY(QTest::qWaitFor([&] { return listedNames(open).size() >= 3; }, backendWaitMs));
             listed = listedNames(open);
             open->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"Mixed.Bin"_s);
             QMetaObject::invokeMethod(open, "accept");

@@ -32,14 +32,14 @@ bool listening(const QString &name)
 {
     QLocalSocket probe;
     probe.connectToServer(name);
-    return probe.waitForConnected(1000);
+    return probe.waitForConnected(backendWaitMs);
 }
 
 // Whether a front end runs under the name and answers, once its start-up is over: a start
 // on a busy machine may take longer than a second start waits.
 bool answers(const QString &name)
 {
-    return handOverToRunning(name, {}, 20000) == OtherFrontEnd::TookOver;
+    return handOverToRunning(name, {}, backendWaitMs) == OtherFrontEnd::TookOver;
 }
 
 QString addressFor(const QTemporaryDir &dir)
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].isError);
         QCOMPARE(messages[0].text, u"Quarnel Frontend already runs from this program folder, but "
-                                   "it did not answer within 2 seconds."_s);
+                                   "it did not answer within 10 seconds."_s);
         QVERIFY(silent.isListening());
     }
 
@@ -200,21 +200,25 @@ private slots:
 
         QLocalSocket first;
         first.connectToServer(name);
-        QVERIFY(first.waitForConnected(1000));
+        QVERIFY(first.waitForConnected(backendWaitMs));
         first.write(sent);
         QLocalSocket next;
         next.connectToServer(name);
-        QVERIFY(next.waitForConnected(1000));
+        QVERIFY(next.waitForConnected(backendWaitMs));
         next.write(handOverMessage({u"B.BIN"_s}));
-        QTRY_VERIFY(next.canReadLine());
+        QUARNEL_TRY_VERIFY(next.canReadLine());
         QCOMPARE(next.readLine(), handOverAnswer());
-        QTRY_VERIFY(taken.contains(u"B.BIN"_s));
+        QUARNEL_TRY_VERIFY(taken.contains(u"B.BIN"_s));
 
-        if (got == Got::Dropped)
-            QTRY_COMPARE(first.state(), QLocalSocket::UnconnectedState);
-        if (got == Got::Answer)
-            QTRY_VERIFY(first.canReadLine());
-        QCOMPARE(first.readAll(), got == Got::Answer ? handOverAnswer() : QByteArray());
+        if (got == Got::Answer) {
+            QUARNEL_TRY_VERIFY(first.canReadLine());
+            QCOMPARE(first.readLine(), handOverAnswer());
+            QUARNEL_TRY_COMPARE(taken.size(), 2);
+        }
+        // An answered or refused call is closed by the server, and its close arrives later.
+        if (got != Got::Nothing)
+            QUARNEL_TRY_COMPARE(first.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(first.readAll(), QByteArray());
         QCOMPARE(first.state() == QLocalSocket::ConnectedState, got == Got::Nothing);
         QCOMPARE(taken.size(), got == Got::Answer ? 2 : 1);
     }
@@ -233,21 +237,22 @@ private slots:
             server.setSocketOptions(QLocalServer::UserAccessOption);
             listens = server.listen(name);
             listening.release();
-            if (!listens || !server.waitForNewConnection(20000))
+            if (!listens || !server.waitForNewConnection(backendWaitMs))
                 return;
             QLocalSocket *socket = server.nextPendingConnection();
-            while (!socket->canReadLine() && socket->waitForReadyRead(20000)) {
+            while (!socket->canReadLine() && socket->waitForReadyRead(backendWaitMs)) {
             }
             request = socket->readLine();
             socket->write(handOverAnswer());
-            socket->waitForBytesWritten(20000);
+            socket->waitForBytesWritten(backendWaitMs);
             socket->disconnectFromServer();
         }));
         earlier->start();
         const auto joined = qScopeGuard([&] { earlier->wait(); });
         listening.acquire();
         QVERIFY(listens);
-        QCOMPARE(handOverToRunning(name, {u"/media/fw/A B.BIN"_s}, 20000), OtherFrontEnd::TookOver);
+        QCOMPARE(handOverToRunning(name, {u"/media/fw/A B.BIN"_s}, backendWaitMs),
+                 OtherFrontEnd::TookOver);
         earlier->wait();
         QCOMPARE(request, handOverMessage({u"/media/fw/A B.BIN"_s}));
     }
@@ -305,7 +310,7 @@ private slots:
         };
         const auto second = [&](const QStringList &arguments) {
             const auto process = start(arguments);
-            return process->waitForFinished(20000) &&
+            return process->waitForFinished(backendWaitMs) &&
                    process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         };
 
@@ -318,13 +323,13 @@ private slots:
             for (QProcess *process : {first.get(), next.get()}) {
                 if (process) {
                     process->kill();
-                    process->waitForFinished();
+                    process->waitForFinished(backendWaitMs);
                 }
             }
             QLocalServer::removeServer(name);
         });
-        QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
+        QVERIFY(first->waitForStarted(backendWaitMs));
+        QUARNEL_TRY_VERIFY(answers(name));
         const QString a = dir.file(u"A.BIN"_s), b = dir.file(u"B B.BIN"_s);
         dir.write(u"A.BIN"_s, "a");
         dir.write(u"B B.BIN"_s, "b");
@@ -339,10 +344,10 @@ private slots:
         QCOMPARE(first->state(), QProcess::Running);
 
         first->kill();
-        QVERIFY(first->waitForFinished());
+        QVERIFY(first->waitForFinished(backendWaitMs));
         next = start({});
-        QVERIFY(next->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(answers(name), 20000);
+        QVERIFY(next->waitForStarted(backendWaitMs));
+        QUARNEL_TRY_VERIFY(answers(name));
         QVERIFY(second({a}));
         QUARNEL_TRY_COMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).size(), 3);
         QCOMPARE(dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{a});

@@ -83,7 +83,7 @@ private slots:
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(ui->codes()->viewport(), &drop);
             QVERIFY(drop.isAccepted());
-            QTRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
+            QUARNEL_TRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
         } else if (place == u"hand-over"_s) {
             // As the hand-over from another start of the program does it.
             const bool mayGo = ui->window.mayDiscardEdits();
@@ -317,7 +317,7 @@ private:
     void activate()
     {
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         ui->codes()->setFocus();
     }
 

@@ -93,7 +93,7 @@ private slots:
         ui->dir.writeBackend(ProgramDirFixture::analyzer());
         QSignalSpy ticks(ui->ticker(), &QTimer::timeout);
         ui->clickLoad(ui->dir.file(u"A.BIN"_s));
-        QTRY_VERIFY(ticks.size() >= 3);
+        QUARNEL_TRY_VERIFY(ticks.size() >= 3);
         QVERIFY(ui->ticker()->isActive());
         QCOMPARE(ui->status(), u"Waiting for media code analysis..."_s);
         QVERIFY(ui->load()->isEnabled());

@@ -156,7 +156,7 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, status->rect().center(),
                         status->mapToGlobal(status->rect().center()));
         QApplication::sendEvent(status, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QUARNEL_TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), u"<p style='white-space:pre'>"_s + text + u"</p>"_s);
         QToolTip::hideText();
     }
@@ -164,12 +164,12 @@ private slots:
     void emptyFocusedList_showsTheFocus()
     {
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         ui->load()->setFocus();
-        QTRY_VERIFY(ui->load()->hasFocus());
+        QUARNEL_TRY_VERIFY(ui->load()->hasFocus());
         const QImage unfocused = ui->codes()->grab().toImage();
         ui->codes()->setFocus();
-        QTRY_VERIFY(ui->codes()->hasFocus());
+        QUARNEL_TRY_VERIFY(ui->codes()->hasFocus());
         QVERIFY(ui->codes()->grab().toImage() != unfocused);
     }
 
@@ -235,8 +235,9 @@ private slots:
         QApplication::setWindowIcon(QIcon());
         const Started started = startProgram({u"quarnel-frontend"_s});
         QVERIFY(started.window);
-        QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
-        QTRY_COMPARE(QApplication::windowIcon().availableSizes(), programIcon().availableSizes());
+        QVERIFY(QTest::qWaitForWindowExposed(started.window.get(), backendWaitMs));
+        QUARNEL_TRY_COMPARE(QApplication::windowIcon().availableSizes(),
+                            programIcon().availableSizes());
     }
 };
 

@@ -154,7 +154,7 @@ void MainWindowTest::disabledControls_ignoreClicksAndAccessKeys()
     FileDialogSeam::queueCancel();
     QTest::keyClick(&ui.window, Qt::Key_L, Qt::AltModifier);
     QList<FileDialogSeam::Request> requests;
-    QTRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
+    QUARNEL_TRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
     QCOMPARE(requests.first().question, FileQuestion::Open); // Patch would have asked first
     QVERIFY(!ui.box(0)->isChecked());
     QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
@@ -166,7 +166,7 @@ void MainWindowTest::accessKeyL_opensTheLoadDialog()
     FileDialogSeam::queueCancel();
     QTest::keyClick(&ui.window, Qt::Key_L, Qt::AltModifier);
     QList<FileDialogSeam::Request> requests;
-    QTRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
+    QUARNEL_TRY_COMPARE((requests += FileDialogSeam::takeRequests()).size(), 1);
     QCOMPARE(requests.first().title, u"Select File to Patch"_s);
     QCOMPARE(ui.status(), u"Click 'Load' to select a firmware."_s);
 }
@@ -189,7 +189,7 @@ void MainWindowTest::failureReport_isAModalBoxTitledWithTheProgram()
     QCOMPARE(text.remove(QChar(0x200B)).remove(QChar(0x2060)),
              u"Could not delete <b>fe_input.dat</b>."_s);
     QVERIFY(reason.contains(u"Permission denied"_s));
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QUARNEL_TRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/messages.h"
+#include "waits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,7 +100,7 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QVERIFY(QTest::qWaitForWindowExposed(box, backendWaitMs));
             width = box->frameGeometry().width();
             screenWidth = box->screen()->availableGeometry().width();
             height = box->frameGeometry().height();
@@ -149,7 +150,7 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QVERIFY(QTest::qWaitForWindowExposed(box, backendWaitMs));
             shown = box->text();
             for (const QAbstractButton *button : box->buttons())
                 buttons.append(button->text().remove(u'&'));

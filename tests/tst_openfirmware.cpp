@@ -138,7 +138,7 @@ private slots:
         QDialog dialog(&ui->window);
         dialog.setModal(true);
         dialog.show();
-        QTRY_VERIFY(QApplication::activeModalWidget());
+        QUARNEL_TRY_VERIFY(QApplication::activeModalWidget());
         QVERIFY(!dragOnto(&ui->window, data.get()));
         dialog.close();
         QCOMPARE(ui->status(), u"Click 'Load' to select a firmware."_s);

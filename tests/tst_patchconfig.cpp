@@ -2,6 +2,7 @@
 
 #include "configtext.h"
 #include "tabledata.h"
+#include "waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,7 @@ PerlRun runPerl(const QTemporaryDir &dir, const QByteArray &config, const QStrin
     perl.setWorkingDirectory(dir.path());
     perl.start(perlPath, arguments);
     PerlRun run;
-    run.finished = perl.waitForFinished(20000) && perl.exitStatus() == QProcess::NormalExit;
+    run.finished = perl.waitForFinished(backendWaitMs) && perl.exitStatus() == QProcess::NormalExit;
     run.exitCode = perl.exitCode();
     run.output = perl.readAllStandardOutput();
     run.errors = perl.readAllStandardError();

@@ -559,7 +559,8 @@ private slots:
         auto *ticker = s->session.findChild<QTimer *>(u"ticker"_s);
         QVERIFY(ticker);
         QSignalSpy ticks(ticker, &QTimer::timeout);
-        QVERIFY(ticks.wait() && ticks.wait()); // the empty table was looked at, twice
+        QVERIFY(ticks.wait(backendWaitMs) &&
+                ticks.wait(backendWaitMs)); // the empty table was looked at, twice
         QCOMPARE(s->tables, 0);
 
         s->dir.write(u"go1"_s, "");
@@ -743,7 +744,7 @@ private slots:
             QCOMPARE(s->session.load(s->dir.file(u"FW.BIN"_s)).status, s->waiting);
         }
         // The notice comes after the 5-s grace.
-        QTRY_COMPARE_WITH_TIMEOUT(s->later.size(), 1, 15000);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const Report &notice = s->later.first();
         QVERIFY(notice.failure);
         QCOMPARE(notice.failure->what, u"%1 has not started yet."_s.arg(script));

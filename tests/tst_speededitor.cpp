@@ -116,12 +116,12 @@ private slots:
     {
         auto *codes = ui->codes();
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         // Coming back to a filled list gives its first entry the focus rectangle.
         ui->load()->setFocus(Qt::TabFocusReason);
         codes->setFocus(Qt::BacktabFocusReason);
         QCOMPARE(codes->currentIndex().row(), 0);
-        QTRY_VERIFY(codes->hasFocus());
+        QUARNEL_TRY_VERIFY(codes->hasFocus());
         QTest::keyClick(codes, Qt::Key_Down);
         QCOMPARE(codes->selectionModel()->selectedRows().value(0).row(), 0);
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10101"_s);

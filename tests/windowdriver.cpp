@@ -25,7 +25,7 @@ WindowDriver::WindowDriver(Start start)
     QVERIFY(window.StartUp());
     window.finishStartUp();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, backendWaitMs));
 }
 
 WindowDriver::~WindowDriver()
@@ -158,5 +158,5 @@ void WindowTest::cleanup()
 {
     tidyUp();
     ui.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QUARNEL_TRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }

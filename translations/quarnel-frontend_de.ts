@@ -180,8 +180,8 @@
 <context>
     <name>FrontEndInstance</name>
     <message>
-        <source>%1 already runs from this program folder, but it did not answer within 2 seconds.</source>
-        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von 2 Sekunden geantwortet.</translation>
+        <source>%1 already runs from this program folder, but it did not answer within %2 seconds.</source>
+        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von %2 Sekunden geantwortet.</translation>
     </message>
     <message>
         <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>

@@ -306,7 +306,7 @@ odd-folder)
     [ "$(readlink "/proc/$XS_PROGRAM_PID/cwd")" = "$XS_WORK/elsewhere" ] ||
         xs_die "the working directory became $(readlink "/proc/$XS_PROGRAM_PID/cwd")"
     xs_keys "$box" Return
-    poll 10 eval '! xs_program_alive' || xs_die "the program went on after the message"
+    poll "$wait_seconds" eval '! xs_program_alive' || xs_die "the program went on after the message"
     status=0
     wait "$XS_PROGRAM_PID" || status=$?
     XS_PROGRAM_PID=

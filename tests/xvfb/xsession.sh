@@ -125,11 +125,11 @@ xs_find_window_() {
 # window BESIDES, and prints its id.
 xs_wait_window() {
     XS_FOUND=
-    poll 10 xs_find_window_ "$1" "${2:-}" || {
+    poll "$wait_seconds" xs_find_window_ "$1" "${2:-}" || {
         xs_program_alive || xs_die "the program ended while waiting for a window \"$1\""
         xs_die "no window \"$1\" appeared"
     }
-    poll 5 xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
+    poll "$wait_seconds" xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
     printf '%s' "$XS_FOUND"
 }
 
@@ -149,11 +149,11 @@ xs_window_gone_() {
 
 # xs_wait_window_gone ID TITLE
 xs_wait_window_gone() {
-    poll 10 xs_window_gone_ "$1" "$2" || xs_die "the window \"$2\" did not close"
+    poll "$wait_seconds" xs_window_gone_ "$1" "$2" || xs_die "the window \"$2\" did not close"
 }
 
 xs_focus() {
-    timeout 5 xdotool windowfocus --sync "$1" || xs_die "could not focus window $1"
+    timeout "$wait_seconds" xdotool windowfocus --sync "$1" || xs_die "could not focus window $1"
 }
 
 # xs_keys WINDOW KEY...: focuses WINDOW, then presses the keys one after another.
@@ -299,7 +299,7 @@ xs_state_is_() {
 # xs_expect WINDOW STATE SHOT [OLD_STATUS]: waits until the window shows STATE (wildcards
 # allowed) and, if given, a status line other than OLD_STATUS; then saves a screenshot SHOT.
 xs_expect() {
-    poll 5 xs_state_is_ "$1" "$2" "${4:-}" || {
+    poll "$wait_seconds" xs_state_is_ "$1" "$2" "${4:-}" || {
         xs_shot "$3-unexpected"
         # shellcheck disable=SC2053
         [[ $XS_STATE == $2 ]] &&
@@ -311,7 +311,7 @@ xs_expect() {
 
 # xs_wait_file PATH WHAT: waits until PATH exists.
 xs_wait_file() {
-    poll 10 test -e "$1" || {
+    poll "$wait_seconds" test -e "$1" || {
         xs_shot "no-$(basename -- "$1")"
         xs_die "$2 did not appear (see $XS_LAST_SHOT)"
     }
@@ -353,7 +353,7 @@ xs_dialog_answer() {
     # On a busy machine the dialog has once stayed open after the Return: the name field's
     # list of completions, opening late, can take it. A dialog still open gets one more.
     if ! poll 3 xs_window_gone_ "$dialog" "$2"; then
-        timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null &&
+        timeout "$wait_seconds" xdotool windowfocus --sync "$dialog" 2>/dev/null &&
             xdotool key --clearmodifiers Return
     fi
     xs_wait_window_gone "$dialog" "$2"
