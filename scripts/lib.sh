@@ -59,3 +59,14 @@ start_xvfb() {
     DISPLAY=":$(head -n 1 "$number")"
     export DISPLAY
 }
+
+# sanitizer_environment: the sanitizers stop at the first report, and check leaks too. Leaks
+# inside third-party libraries that Qt loads are listed in scripts/lsan.supp; leaks of our own
+# code are never suppressed.
+sanitizer_environment() {
+    local scripts
+    scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$scripts/lsan.supp:print_suppressions=0
+}

@@ -10,13 +10,10 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-25}
-root=$(pwd)
 
-# Stop at the first report, and check leaks too. Leaks inside third-party libraries that Qt
-# loads are listed in scripts/lsan.supp; leaks of our own code are never suppressed.
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. scripts/lib.sh
+sanitizer_environment
 
 echo "== Test suite with AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON \
