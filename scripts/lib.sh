@@ -39,6 +39,17 @@ poll() {
     done
 }
 
+# window_painted ID: whether the X window ID has been painted. A window not painted yet shows
+# black; painted controls never hold a black run that long.
+window_painted() {
+    xwd -silent -id "$1" 2>/dev/null | convert xwd:- -colorspace gray -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ()]+' '
+            NR == 1 { next }
+            $2 != row { row = $2; run = 0 }
+            { run = $3 == 0 ? run + 1 : 0; if (run >= 40) unpainted = 1 }
+            END { exit NR < 2 || unpainted }'
+}
+
 # windows_path PATH: a Linux path as Wine's Z: drive shows it.
 windows_path() {
     printf 'Z:%s' "${1//\//\\}"

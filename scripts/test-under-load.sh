@@ -76,7 +76,7 @@ round() {
         status=$?
     local seconds=$((($(now_ms) - started) / 1000))
     if [ "$status" -eq 0 ]; then
-        echo "$name: passed ($(grep -m1 -o '[0-9]* tests passed.*' "$log" || echo 'done'), ${seconds} s)"
+        echo "$name: passed, $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1 tests/p' "$log"), ${seconds} s"
     else
         echo "$name: FAILED after ${seconds} s:"
         sed -n '/The following tests FAILED:/,$p' "$log" | sed '1d;/^Errors while running/d'

@@ -11,12 +11,7 @@ jobs=${QUARNEL_JOBS:-$(nproc)}
 scripts/setup.sh run # Xvfb, xdotool and ImageMagick for the road
 scripts/build-windows.sh
 # One display for every test: each wine-run.sh would otherwise start an Xvfb of its own.
-# A test that fails is run once more, and its first failure stays in the log: beside a full
-# parallel run under Wine, about one run in six still has one test whose file in its own
-# temporary folder another process briefly holds (a replaced config.pl refused, a folder not
-# removed); alone, the same test has not failed in any run.
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 180 \
-    --repeat until-pass:2
+    ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 600
 zip=$(scripts/package-windows.sh)
 scripts/wine-road.sh "$zip"

@@ -39,7 +39,12 @@ shot() {
 }
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
 has_window() { [ -n "$(window "$1")" ]; }
-wait_window() { poll "$wait_seconds" has_window "$1" || fail "no window \"$1\" appeared"; window "$1"; }
+# Prints the window's id once it is shown and painted, so that it takes what is typed.
+wait_window() {
+    poll "$wait_seconds" has_window "$1" || fail "no window \"$1\" appeared"
+    poll "$wait_seconds" window_painted "$(window "$1")" || fail "the window \"$1\" was not painted"
+    window "$1"
+}
 gone_window() { ! has_window "$1"; }
 # Wine's dialogs take typed text into the focused field; \ and the shell characters are typed
 # as keys.
@@ -85,13 +90,11 @@ wine reg add 'HKCU\Environment' /v QT_LOGGING_RULES /d 'quarnel.savedialog.info=
 (cd "$program" && exec wine ./quarnel-frontend.exe >"$work/program.log" 2>&1) &
 program_pid=$!
 main=$(wait_window 'Quarnel Frontend')
-sleep 1
 shot started
 
 xdotool windowfocus "$main"
 xdotool key alt+l
 open=$(wait_window 'Select File to Patch')
-sleep 1
 shot open-dialog-in-program-folder
 type_into "$open" "$(windows_path "$firmwares")"
 xdotool key Return
@@ -127,7 +130,6 @@ shot euro-entry-8x-ticked
 xdotool windowfocus "$main"
 xdotool key alt+p
 save=$(wait_window 'Select Output File')
-sleep 1
 typed='out put & (1) ^x'
 type_into "$save" "$typed"
 shot save-dialog-typed-name
@@ -157,7 +159,6 @@ xdotool mousemove --window "$main" 140 266 click 1 mousemove 0 0
 sleep 0.5
 xdotool key alt+p
 save=$(wait_window 'Select Output File')
-sleep 1
 type_into "$save" "$(basename "$output")"
 xdotool key Return
 has_second_box() { [ "$(xdotool search --onlyvisible --name '^Select Output File$' | wc -l)" -ge 2 ]; }

@@ -1,5 +1,6 @@
 #include "programdirfixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 ProgramDirFixture::ProgramDirFixture()
 {
     QVERIFY2(m_dir.isValid(), "no temporary directory");
+    m_dir.setAutoRemove(false); // removed by the destructor, once nothing holds it
     setProgramDirForTesting(m_dir.path());
 }
 
@@ -21,6 +23,14 @@ ProgramDirFixture::~ProgramDirFixture()
     setProgramDirForTesting(QString());
     // Leave the directory before it is removed.
     QDir::setCurrent(QDir::tempPath());
+    // On Windows a folder cannot go while a process works in it or holds a file of it, and a
+    // back end that the test started may still be ending there.
+    QDir folder(m_dir.path());
+    const QDeadlineTimer deadline(backendWaitMs);
+    while (!folder.removeRecursively() && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (folder.exists())
+        qWarning("The program folder %s could not be removed.", qPrintable(folder.path()));
 }
 
 QString ProgramDirFixture::path() const
@@ -169,6 +179,9 @@ bool ProgramDirFixture::writeUnreadable(const QString &name) const
     write(name, "exit 0\n");
     if (QFile::setPermissions(file(name), {}) && !QFile(file(name)).open(QIODevice::ReadOnly))
         return true;
+    // Where it could still be read (Windows makes such a file read-only, and nothing more), it
+    // goes, and a read-only file is not removed on Windows.
+    QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(file(name));
     const QString writeOnly = u"/sys/bus/pci/rescan"_s;
     return QFileInfo(writeOnly).isFile() && !QFile(writeOnly).open(QIODevice::ReadOnly) &&

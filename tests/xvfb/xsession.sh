@@ -129,18 +129,8 @@ xs_wait_window() {
         xs_program_alive || xs_die "the program ended while waiting for a window \"$1\""
         xs_die "no window \"$1\" appeared"
     }
-    poll "$wait_seconds" xs_painted_ "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
+    poll "$wait_seconds" window_painted "$XS_FOUND" || xs_die "the window \"$1\" was not painted"
     printf '%s' "$XS_FOUND"
-}
-
-# A window not painted yet shows black; painted controls never hold a black run that long.
-xs_painted_() {
-    xwd -silent -id "$1" 2>/dev/null | convert xwd:- -colorspace gray -depth 8 txt:- 2>/dev/null |
-        awk -F'[,: ()]+' '
-            NR == 1 { next }
-            $2 != row { row = $2; run = 0 }
-            { run = $3 == 0 ? run + 1 : 0; if (run >= 40) unpainted = 1 }
-            END { exit NR < 2 || unpainted }'
 }
 
 xs_window_gone_() {
