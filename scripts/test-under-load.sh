@@ -9,23 +9,13 @@
 #   scripts/test-under-load.sh --rounds N      N rounds of the Linux suite
 #   scripts/test-under-load.sh --no-asan       without the sanitizer round
 #
-# Builds build/ci and build/asan as scripts/test.sh and scripts/test-hardened.sh do. QUARNEL_LOAD_CPUS
-# chooses the two cores (default: the first two this process may use), QUARNEL_LOAD_BURNERS
-# the number of burners (default 4).
+# Builds build/ci and build/asan as scripts/test.sh and scripts/test-hardened.sh do.
+# QUARNEL_LOAD_CPUS chooses the two cores (default: the first two this process may use),
+# QUARNEL_LOAD_BURNERS the number of burners (default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . scripts/lib.sh
-
-rounds=3
-asan=true
-while [ $# -gt 0 ]; do
-    case $1 in
-    --rounds) rounds=$2; shift 2 ;;
-    --no-asan) asan=false; shift ;;
-    *) echo "usage: $0 [--rounds N] [--no-asan]" >&2; exit 2 ;;
-    esac
-done
 
 # The first two cores of this process's own set, as "A,B".
 first_two_cpus() {
@@ -41,64 +31,77 @@ first_two_cpus() {
     local IFS=,
     printf '%s' "${found[*]}"
 }
-cpus=${QUARNEL_LOAD_CPUS:-$(first_two_cpus)}
-burners=${QUARNEL_LOAD_BURNERS:-4}
-
-scripts/setup.sh test
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_WERROR=ON \
-    -DQUARNEL_BENCH=ON >/dev/null
-cmake --build build/ci -j "$(nproc)"
-if $asan; then
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON \
-        -DQUARNEL_TESTS=ON >/dev/null
-    cmake --build build/asan -j "$(nproc)"
-fi
 
 burner_pids=()
 stop_burners() {
     [ ${#burner_pids[@]} -eq 0 ] || kill "${burner_pids[@]}" 2>/dev/null || :
     burner_pids=()
 }
-trap stop_burners EXIT
-for ((i = 0; i < burners; i++)); do
-    taskset -c "$cpus" bash -c 'while :; do :; done' &
-    burner_pids+=($!)
-done
 
 # round NAME BUILD: the whole suite of BUILD, pinned beside the burners; its failures are
-# printed under NAME.
+# printed under NAME and NAME is added to failed_rounds.
 failed_rounds=()
 round() {
-    local name=$1 build=$2 log status=0 started
+    local name=$1 build=$2 log status=0 started seconds
     log=$(mktemp "${TMPDIR:-/tmp}/quarnel-load.XXXXXX")
     started=$(now_ms)
     taskset -c "$cpus" ctest --test-dir "$build" --output-on-failure -j 2 >"$log" 2>&1 ||
         status=$?
-    local seconds=$((($(now_ms) - started) / 1000))
+    seconds=$((($(now_ms) - started) / 1000))
     if [ "$status" -eq 0 ]; then
         echo "$name: passed, $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1 tests/p' "$log"), ${seconds} s"
-    else
-        echo "$name: FAILED after ${seconds} s:"
-        sed -n '/The following tests FAILED:/,$p' "$log" | sed '1d;/^Errors while running/d'
-        echo "  its output: $log"
-        failed_rounds+=("$name")
+        rm -f "$log"
         return 0
     fi
-    rm -f "$log"
+    echo "$name: FAILED after ${seconds} s:"
+    sed -n '/The following tests FAILED:/,$p' "$log" | sed '1d;/^Errors while running/d'
+    echo "  its output: $log"
+    failed_rounds+=("$name")
 }
 
-echo "Under load: cores $cpus, $burners burners beside the suite"
-for ((r = 1; r <= rounds; r++)); do
-    round "round $r of $rounds" build/ci
-done
-if $asan; then
-    sanitizer_environment
-    round "sanitizer round" build/asan
-fi
-stop_burners
+# Read whole before it runs: an edit of this file during the long run cannot derail it.
+main() {
+    local rounds=3 asan=true r i
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --rounds) rounds=$2; shift 2 ;;
+        --no-asan) asan=false; shift ;;
+        *) echo "usage: $0 [--rounds N] [--no-asan]" >&2; exit 2 ;;
+        esac
+    done
+    cpus=${QUARNEL_LOAD_CPUS:-$(first_two_cpus)}
+    local burners=${QUARNEL_LOAD_BURNERS:-4}
 
-if [ ${#failed_rounds[@]} -gt 0 ]; then
-    echo "Under load, failed: ${failed_rounds[*]}" >&2
-    exit 1
-fi
-echo "Under load, every round passed."
+    scripts/setup.sh test
+    cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_WERROR=ON \
+        -DQUARNEL_BENCH=ON >/dev/null
+    cmake --build build/ci -j "$(nproc)"
+    if $asan; then
+        cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON \
+            -DQUARNEL_TESTS=ON >/dev/null
+        cmake --build build/asan -j "$(nproc)"
+    fi
+
+    trap stop_burners EXIT
+    for ((i = 0; i < burners; i++)); do
+        taskset -c "$cpus" bash -c 'while :; do :; done' &
+        burner_pids+=($!)
+    done
+
+    echo "Under load: cores $cpus, $burners burners beside the suite"
+    for ((r = 1; r <= rounds; r++)); do
+        round "round $r of $rounds" build/ci
+    done
+    if $asan; then
+        sanitizer_environment
+        round "sanitizer round" build/asan
+    fi
+    stop_burners
+
+    if [ ${#failed_rounds[@]} -gt 0 ]; then
+        echo "Under load, failed: ${failed_rounds[*]}" >&2
+        exit 1
+    fi
+    echo "Under load, every round passed."
+}
+main "$@"
