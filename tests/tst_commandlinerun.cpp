@@ -52,12 +52,13 @@ public:
     }
 
     // Started, not waited for: no display, and English.
-    std::unique_ptr<QProcess> start(const QStringList &arguments) const
+    std::unique_ptr<QProcess> start(const QStringList &arguments,
+                                    const QString &language = u"C.UTF-8"_s) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
             environment.remove(name);
-        environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        environment.insert(u"LC_ALL"_s, language);
         environment.insert(u"LANGUAGE"_s, QString());
         // Where this process looks for a front end's socket too, named, so that no warning
         // about a folder that the desktop would have named comes along.
@@ -83,7 +84,10 @@ public:
         return ran;
     }
 
-    Ran run(const QStringList &arguments) const { return finish(*start(arguments)); }
+    Ran run(const QStringList &arguments, const QString &language = u"C.UTF-8"_s) const
+    {
+        return finish(*start(arguments, language));
+    }
 
 private:
     const ProgramDirFixture &m_dir;
@@ -167,6 +171,17 @@ private slots:
                           "A\\x09B\\\\C\\x01\t+R/W\t2.4x 4x\n"_s);
         QCOMPARE(ran.err, u"Waiting for media code analysis...\nFW.BIN (4 codes)\n"_s);
         QVERIFY(!QFile::exists(dir.file(u"config.pl"_s)));
+    }
+
+    // The texts in the language the window would speak.
+    void texts_areTranslatedAsTheWindowsAre()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        ProgramDirFixture dir;
+        dir.writeFirmware(u"FW.BIN"_s, table);
+        const Ran ran = Program(dir).run({u"--list"_s, u"FW.BIN"_s}, u"de_DE.UTF-8"_s);
+        QCOMPARE(ran.exitCode, 0);
+        QCOMPARE(ran.err, u"Warte auf die Analyse der Medien-Codes...\nFW.BIN (3 Codes)\n"_s);
     }
 
     // An edits file that the window would refuse is refused before anything runs.
