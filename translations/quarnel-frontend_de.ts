@@ -157,6 +157,13 @@
     </message>
 </context>
 <context>
+    <name>ConsoleTwin</name>
+    <message>
+        <source>Could not start %1.</source>
+        <translation>%1 konnte nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
     <name>EditsFile</name>
     <message>
         <source>Could not apply the edits in %1.</source>
