@@ -41,14 +41,26 @@ struct Ran {
     QString err;
 };
 
+// The program as the build made it. A Windows build's tests run under Wine, where the build
+// machine's folders are on drive Z:.
+QString builtProgram()
+{
+    const QString built = QStringLiteral(QUARNEL_FRONTEND);
+#ifdef Q_OS_WIN
+    if (built.startsWith(u'/'))
+        return u"Z:"_s + built;
+#endif
+    return built;
+}
+
 // The program beside the back ends in the fixture's folder, started from that folder.
 class Program {
 public:
     explicit Program(const ProgramDirFixture &dir)
         : m_dir(dir)
-        , m_path(dir.file(QFileInfo(QStringLiteral(QUARNEL_FRONTEND)).fileName()))
+        , m_path(dir.file(QFileInfo(builtProgram()).fileName()))
     {
-        QVERIFY(QFile::exists(m_path) || QFile::copy(QStringLiteral(QUARNEL_FRONTEND), m_path));
+        QVERIFY(QFile::exists(m_path) || QFile::copy(builtProgram(), m_path));
     }
 
     // Started, not waited for: no display, and English.
@@ -79,8 +91,9 @@ public:
         if (process.state() != QProcess::NotRunning && !finished.wait(4 * backendWaitMs))
             return ran;
         ran.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        ran.out = QString::fromUtf8(process.readAllStandardOutput());
-        ran.err = QString::fromUtf8(process.readAllStandardError());
+        // Windows' console streams end each line with CR LF.
+        ran.out = QString::fromUtf8(process.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s);
+        ran.err = QString::fromUtf8(process.readAllStandardError()).replace(u"\r\n"_s, u"\n"_s);
         return ran;
     }
 
