@@ -51,7 +51,9 @@ void CommandLineClient::start()
         show(started);
         return end(1);
     }
-    if (m_run.kind == CommandLineRun::Kind::Apply && !show(session->takeEditsFile(m_run.edits)))
+    if (m_run.kind == CommandLineRun::Kind::Apply &&
+        (!show(session->takeEditsFile(m_run.edits)) ||
+         !show(session->checkPatchOutput(m_run.output))))
         return end(1);
     if (!show(session->loadNamed(m_run.firmware)))
         end(1);

@@ -20,8 +20,8 @@ class CommandLineClient : public QObject {
 public:
     explicit CommandLineClient(CommandLineRun run, QObject *parent = nullptr);
 
-    // Begins the run: the program folder claimed, the edits file read (an edits file that is
-    // refused ends the run before anything runs) and the analyzer started.
+    // Begins the run: the program folder claimed, the edits file read and the output path
+    // checked (either refused ends the run before anything runs), and the analyzer started.
     void start();
 
 signals:

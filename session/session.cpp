@@ -199,6 +199,13 @@ Report Session::takeEditsFile(const QString &path)
     return {};
 }
 
+Report Session::checkPatchOutput(const QString &outputPath) const
+{
+    if (const auto failure = refusedOutputPath(outputPath, m_programDir))
+        return Reports::failed(*failure);
+    return {};
+}
+
 Report Session::applyTakenEdits()
 {
     return apply(m_takenEdits, true);

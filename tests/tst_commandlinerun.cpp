@@ -197,32 +197,41 @@ private slots:
         QCOMPARE(ran.err, u"Warte auf die Analyse der Medien-Codes...\nFW.BIN (3 Codes)\n"_s);
     }
 
-    // An edits file that the window would refuse is refused before anything runs.
-    void refusedEditsFile_runsNothing_data()
+    // An edits file that the window would refuse is refused before anything runs, and so is an
+    // output that Patch would refuse. %1 is the edits file, %2 the output.
+    void refusedBeforeAnythingRuns_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("text");
         QTest::newRow("a line Patch does not write")
             << configWith({"@DASHR_PATCHES = (", "[ ORD21, 23 ],", ");", "system(\"touch x\");"})
-            << u"Line 7 is not a line that Patch writes."_s;
+            << u"out.bin"_s
+            << u"Could not apply the edits in %1.\nLine 7 is not a line that Patch writes.\n"_s;
         QTest::newRow("a mask Patch cannot write")
-            << configWith({"@DASHR_PATCHES = (", "[ ORD21, 256 ],", ");"})
-            << u"Line 5 is not a line that Patch writes."_s;
+            << configWith({"@DASHR_PATCHES = (", "[ ORD21, 256 ],", ");"}) << u"out.bin"_s
+            << u"Could not apply the edits in %1.\nLine 5 is not a line that Patch writes.\n"_s;
+        QTest::newRow("the program's own file as the output")
+            << edits << u"fe_input.dat"_s
+            << u"The patched firmware cannot be written to %2.\nIt is one of the program's own "
+               "files. Choose another output file.\n"_s;
     }
 
-    void refusedEditsFile_runsNothing()
+    void refusedBeforeAnythingRuns()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QString, reason);
+        QFETCH(QString, output);
+        QFETCH(QString, text);
         ProgramDirFixture dir;
         dir.writeFirmware(u"FW.BIN"_s, table);
         dir.writeBackend(ProgramDirFixture::patcher());
         dir.write(u"saved.pl"_s, content);
-        const Ran ran = Program(dir).run(
-            {u"--apply"_s, u"saved.pl"_s, u"--output"_s, u"out.bin"_s, u"FW.BIN"_s});
+        const Ran ran =
+            Program(dir).run({u"--apply"_s, u"saved.pl"_s, u"--output"_s, output, u"FW.BIN"_s});
         QCOMPARE(ran.exitCode, 1);
-        QCOMPARE(ran.err, u"Could not apply the edits in %1.\n%2\n"_s.arg(
-                              native(dir.file(u"saved.pl"_s)), reason));
+        QCOMPARE(ran.err, QString(text)
+                              .replace(u"%1"_s, native(dir.file(u"saved.pl"_s)))
+                              .replace(u"%2"_s, native(dir.file(output))));
         QVERIFY(dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
         QVERIFY(dir.backendStarts(ProgramDirFixture::patcher()).isEmpty());
         QVERIFY(!QFile::exists(dir.file(u"config.pl"_s)));
