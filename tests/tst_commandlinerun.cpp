@@ -116,9 +116,11 @@ QString native(const QString &path)
 // Whether the process runs: a zombie that nobody has reaped yet runs no more.
 bool runs(pid_t pid)
 {
+    if (!QFileInfo::exists(u"/proc/self"_s))
+        return ::kill(pid, 0) == 0; // without /proc a zombie counts as running
     QFile stat(u"/proc/%1/stat"_s.arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return ::kill(pid, 0) == 0 && !QFileInfo::exists(u"/proc/self"_s);
+        return false;
     const QByteArray line = stat.readAll();
     return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
 }
