@@ -183,15 +183,19 @@ cp "$program/config.pl" "$saved"
 window_config=$work/window-config.pl
 cp "$program/config.pl" "$window_config"
 cli_output="$firmwares/cli out.bin"
-# cli_road FOLDER: runs the command-line road from FOLDER in cmd.exe; its status, and its output
-# in $work/cli.log.
-cli_road() {
-    printf '@echo off\r\ncd /d "%s"\r\nquarnel-frontend --apply "%s" --output "%s" "%s"\r\nexit /b %%errorlevel%%\r\n' \
-        "$(windows_path "$1")" "$(windows_path "$saved")" "$(windows_path "$cli_output")" \
-        "$(windows_path "$firmware")" >"$work/cli-road.bat"
+# in_cmd FOLDER ARGUMENTS: runs "quarnel-frontend ARGUMENTS" from FOLDER in cmd.exe; its
+# status, and its output in $work/cli.log.
+in_cmd() {
+    printf '@echo off\r\ncd /d "%s"\r\nquarnel-frontend %s\r\nexit /b %%errorlevel%%\r\n' \
+        "$(windows_path "$1")" "$2" >"$work/cli-road.bat"
     local status=0
     wine cmd /c "$(windows_path "$work/cli-road.bat")" >"$work/cli.log" 2>&1 || status=$?
     return "$status"
+}
+# cli_road FOLDER: the command-line road from FOLDER.
+cli_road() {
+    in_cmd "$1" "$(printf -- '--apply "%s" --output "%s" "%s"' "$(windows_path "$saved")" \
+        "$(windows_path "$cli_output")" "$(windows_path "$firmware")")"
 }
 status=0
 cli_road "$program" || status=$?
@@ -216,5 +220,12 @@ cmp -s "$cli_program/config.pl" "$window_config" ||
 cmp -s "$cli_output" "$firmware" || fail "the command-line road's output differs from the firmware"
 echo "wine-road: the command-line road in cmd.exe said:"
 sed 's/\r$//; s/^/  /' "$work/cli.log"
+# The listing, with the euro label's code among the others, one line each.
+status=0
+in_cmd "$cli_program" "--list \"$(windows_path "$firmware")\"" || status=$?
+[ "$status" -eq 0 ] || fail "--list ended with status $status: $(cat "$work/cli.log")"
+grep -q $'^EURO_PR01\t+R/W\t2.4x 4x\r$' "$work/cli.log" ||
+    fail "--list did not list EURO_PR01: $(cat "$work/cli.log")"
+[ "$(grep -c $'\t' "$work/cli.log")" -eq 13 ] || fail "--list did not list 13 codes: $(cat "$work/cli.log")"
 
 echo "wine-road: passed; screenshots in $shots"
