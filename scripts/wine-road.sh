@@ -227,5 +227,15 @@ in_cmd "$cli_program" "--list \"$(windows_path "$firmware")\"" || status=$?
 grep -q $'^EURO_PR01\t+R/W\t2.4x 4x\r$' "$work/cli.log" ||
     fail "--list did not list EURO_PR01: $(cat "$work/cli.log")"
 [ "$(grep -c $'\t' "$work/cli.log")" -eq 13 ] || fail "--list did not list 13 codes: $(cat "$work/cli.log")"
+# A start for a window: the console twin starts the window program and ends at once.
+count_windows() { xdotool search --onlyvisible --name '^Quarnel Frontend$' 2>/dev/null | wc -l; }
+windows_before=$(count_windows)
+status=0
+in_cmd "$cli_program" "" || status=$?
+[ "$status" -eq 0 ] || fail "quarnel-frontend.com for a window ended with status $status: $(cat "$work/cli.log")"
+more_windows() { [ "$(count_windows)" -gt "$windows_before" ]; }
+poll 30 more_windows || fail "quarnel-frontend.com started no window"
+sleep 1
+shot window-from-cmd
 
 echo "wine-road: passed; screenshots in $shots"
