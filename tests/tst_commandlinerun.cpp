@@ -88,7 +88,7 @@ public:
     {
         QSignalSpy finished(&process, &QProcess::finished);
         Ran ran;
-        if (process.state() != QProcess::NotRunning && !finished.wait(4 * backendWaitMs))
+        if (process.state() != QProcess::NotRunning && !finished.wait(backendWaitMs))
             return ran;
         ran.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
         // Windows' console streams end each line with CR LF.
