@@ -80,6 +80,23 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
     return std::nullopt;
 }
 
+std::optional<Failure> FirmwareAnalysis::stop()
+{
+    stopWaiting();
+    endBeforeWorkers.reset();
+    std::optional<Failure> failure;
+    for (BackendRun **which : {&ending, &run}) {
+        BackendRun *stopped = std::exchange(*which, nullptr);
+        if (!stopped)
+            continue;
+        stopped->disconnect(this);
+        if (std::optional<Failure> left = stopped->stop(); left && !failure)
+            failure = left;
+        stopped->deleteLater();
+    }
+    return failure;
+}
+
 QString FirmwareAnalysis::tablePath() const
 {
     return QDir(folder).filePath(codeTableFileName);

@@ -43,6 +43,10 @@ public:
     // Whether the analyzer of the last start, or a worker it left running, still runs, and so
     // may still change its table.
     bool analyzerRunning() const;
+    // Ends the wait and the analyzer's run with all it started, an earlier run being ended
+    // too, waiting until they are gone; nothing is told of their ends, and nothing starts
+    // later. Gives why one could not be ended.
+    std::optional<Failure> stop();
     // The table could not be read just now: it is told of again at the next look.
     void lookAgain() { told.reset(); }
 

@@ -24,6 +24,27 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
         QCoreApplication::translate("CommandLine", "Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption apply(
+        u"apply"_s,
+        QCoreApplication::translate(
+            "CommandLine",
+            "Patches FIRMWARE without a window: applies the edits in EDITS (saved edits or a "
+            "config.pl), as Apply Edits from File does, and has the patcher write the patched "
+            "firmware to OUTPUT."),
+        u"EDITS"_s);
+    parser.addOption(apply);
+    const QCommandLineOption output(
+        u"output"_s,
+        QCoreApplication::translate("CommandLine", "Where --apply has the patched firmware "
+                                                   "written."),
+        u"OUTPUT"_s);
+    parser.addOption(output);
+    const QCommandLineOption list(
+        u"list"_s, QCoreApplication::translate(
+                       "CommandLine", "Lists the media codes of FIRMWARE without a window, one a "
+                                      "line: the code, its family and the speeds it allows, "
+                                      "separated by tabs."));
+    parser.addOption(list);
     parser.addPositionalArgument(
         u"FIRMWARE"_s,
         QCoreApplication::translate("CommandLine", "A firmware image to load at start."),
@@ -52,12 +73,34 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     if (positional.size() > 1)
         return mistake(
             QCoreApplication::translate("CommandLine", "Give at most one firmware image."));
-    if (positional.isEmpty() || positional.first().isEmpty())
-        return {};
+    const auto absolute = [&](const QString &path) {
+        return QDir::toNativeSeparators(QDir::cleanPath(QDir(currentDir).absoluteFilePath(path)));
+    };
+    const QString firmware = positional.isEmpty() || positional.first().isEmpty()
+                                 ? QString()
+                                 : absolute(positional.first());
+    if (parser.isSet(list) && (parser.isSet(apply) || parser.isSet(output)))
+        return mistake(QCoreApplication::translate(
+            "CommandLine", "Give either --list or --apply with --output, not both."));
+    if (parser.isSet(apply) != parser.isSet(output))
+        return mistake(
+            QCoreApplication::translate("CommandLine", "Give --apply and --output together."));
+    if (!parser.isSet(list) && !parser.isSet(apply))
+        return {std::nullopt, {}, firmware};
+    if (firmware.isEmpty())
+        return mistake(QCoreApplication::translate("CommandLine",
+                                                   "Give the firmware image to patch or to list."));
+    if (parser.isSet(list))
+        return {std::nullopt, {}, firmware, CommandLineRun{CommandLineRun::Kind::List, firmware}};
+    if (parser.value(apply).isEmpty() || parser.value(output).isEmpty())
+        return mistake(QCoreApplication::translate(
+            "CommandLine", "Give the edits file after --apply and the output file after "
+                           "--output."));
     return {std::nullopt,
             {},
-            QDir::toNativeSeparators(
-                QDir::cleanPath(QDir(currentDir).absoluteFilePath(positional.first())))};
+            firmware,
+            CommandLineRun{CommandLineRun::Kind::Apply, firmware, absolute(parser.value(apply)),
+                           absolute(parser.value(output))}};
 }
 
 std::optional<int> answerWithoutWindow(const QStringList &arguments)

@@ -5,13 +5,17 @@
 
 #include <optional>
 
-// What the command line asks for: a window, perhaps with a firmware to load at once, or a text
-// to print without a window (--help, --version, a mistake).
+#include "cli/commandlinerun.h"
+
+// What the command line asks for: a window, perhaps with a firmware to load at once, a text
+// to print without a window (--help, --version, a mistake), or a run without a window
+// (--apply, --list).
 struct CommandLine {
     // Set when the program prints output and ends with this code instead of opening a window.
     std::optional<int> exitCode;
     QString output;   // for standard output when exitCode is 0, for standard error otherwise
     QString firmware; // absolute, in native form; empty when none was given
+    std::optional<CommandLineRun> run = {}; // set: no window, the run instead
 };
 
 // Reads the program's arguments (the first is the program itself). A relative firmware path

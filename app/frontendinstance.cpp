@@ -29,6 +29,8 @@ OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, i
     case ChannelCall::Answered:
         break;
     }
+    if (call.answer == commandLineRunAnswer())
+        return OtherFrontEnd::CommandLineRun;
     return call.answer == handOverAnswer() ? OtherFrontEnd::TookOver : OtherFrontEnd::NoAnswer;
 }
 
@@ -36,6 +38,9 @@ FrontEndServer::FrontEndServer(QObject *parent)
     : QObject(parent)
     , server(new LocalChannelServer(
           [this](QByteArrayView line) -> std::optional<QByteArray> {
+              // A command-line run asks who holds the folder before it takes it.
+              if (isPresenceQuestion(line))
+                  return windowPresentAnswer();
               const std::optional<HandOver> handOver = parseHandOver(line);
               if (!handOver)
                   return std::nullopt;
@@ -79,6 +84,15 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
         switch (handOverToRunning(name, handOver, answerTimeout)) {
         case OtherFrontEnd::TookOver:
             return 0;
+        case OtherFrontEnd::CommandLineRun: {
+            const Failure failure{
+                commandLineRunText(),
+                QCoreApplication::translate("FrontEndInstance",
+                                            "Wait until it has ended, then start again.")};
+            std::fputs(qPrintable(failure.what + u'\n' + failure.reason + u'\n'), stderr);
+            reportFailure(nullptr, failure);
+            return 1;
+        }
         case OtherFrontEnd::NoAnswer: {
             const Failure failure{
                 QCoreApplication::translate(

@@ -9,9 +9,10 @@ class LocalChannelServer;
 
 // What a start found of another front end in the same program folder.
 enum class OtherFrontEnd {
-    None,     // none runs: this start is the front end
-    TookOver, // it runs and took the request
-    NoAnswer, // something listens under the name but did not answer in time
+    None,           // none runs: this start is the front end
+    TookOver,       // it runs and took the request
+    NoAnswer,       // something listens under the name but did not answer in time
+    CommandLineRun, // a command-line run holds the folder and takes no request
 };
 
 // Asks the front end that listens under name to take the request, waiting at most

@@ -63,15 +63,22 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
 
 QString appliedEditsText(const AppliedEdits &result)
 {
-    QString text = result.applied == 1 ? ApplyEdits::tr("Applied 1 edit.")
-                                       : ApplyEdits::tr("Applied %1 edits.").arg(result.applied);
+    const QString text = result.applied == 1
+                             ? ApplyEdits::tr("Applied 1 edit.")
+                             : ApplyEdits::tr("Applied %1 edits.").arg(result.applied);
+    const QString missing = notCarriedText(result);
+    return missing.isEmpty() ? text : text + u'\n' + missing;
+}
+
+QString notCarriedText(const AppliedEdits &result)
+{
     const qsizetype missing = result.notCarried.size();
     if (missing == 0)
-        return text;
+        return {};
     QStringList names;
     for (const QByteArray &code : result.notCarried.first(qMin(namedCodes, missing)))
         names.append(u'"' + decodeSystem8Bit(code) + u'"');
-    text += u'\n';
+    QString text;
     if (missing == 1)
         text += ApplyEdits::tr("This firmware does not carry the file's media code %1.")
                     .arg(names.constFirst());

@@ -25,3 +25,5 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits);
 // The one message after applying: how many edits were applied, and which codes this firmware
 // does not carry (the first few by name).
 QString appliedEditsText(const AppliedEdits &result);
+// Its second part alone: which codes this firmware does not carry; empty when it carries all.
+QString notCarriedText(const AppliedEdits &result);

@@ -36,3 +36,15 @@ std::optional<Failure> Patcher::start(int number, const QString &firmwarePath,
     }
     return std::nullopt;
 }
+
+std::optional<Failure> Patcher::stopAll()
+{
+    std::optional<Failure> failure;
+    for (BackendRun *run : findChildren<BackendRun *>(Qt::FindDirectChildrenOnly)) {
+        run->disconnect(this);
+        if (std::optional<Failure> left = run->stop(); left && !failure)
+            failure = left;
+        run->deleteLater();
+    }
+    return failure;
+}

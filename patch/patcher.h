@@ -21,6 +21,10 @@ public:
     std::optional<Failure> start(int number, const QString &firmwarePath,
                                  const QString &outputPath);
 
+    // Ends every run with all it started, waiting until they are gone; nothing is told of their
+    // ends. Gives why one could not be ended.
+    std::optional<Failure> stopAll();
+
 signals:
     // The run to outputPath has ended.
     void patcherEnded(int number, const QString &outputPath, const RunEnd &end);

@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@ namespace {
 constexpr QByteArrayView requestTag = "quarnel-frontend/1 ";
 constexpr QByteArrayView raiseWord = "raise";
 constexpr QByteArrayView openWord = "open ";
+constexpr QByteArrayView presenceWord = "who";
 
 } // namespace
 
@@ -61,4 +63,32 @@ std::optional<HandOver> parseHandOver(QByteArrayView line)
 QByteArray handOverAnswer()
 {
     return requestTag.toByteArray() + "taken\n";
+}
+
+QByteArray presenceQuestion()
+{
+    return requestTag.toByteArray() + presenceWord.toByteArray() + '\n';
+}
+
+bool isPresenceQuestion(QByteArrayView line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    return line.startsWith(requestTag) && line.sliced(requestTag.size()) == presenceWord;
+}
+
+QByteArray windowPresentAnswer()
+{
+    return requestTag.toByteArray() + "window\n";
+}
+
+QByteArray commandLineRunAnswer()
+{
+    return requestTag.toByteArray() + "command-line\n";
+}
+
+QString commandLineRunText()
+{
+    return QCoreApplication::translate("Instance",
+                                       "A command-line patch is running in this program folder.");
 }

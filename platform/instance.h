@@ -30,3 +30,14 @@ QByteArray handOverMessage(const HandOver &handOver);
 std::optional<HandOver> parseHandOver(QByteArrayView line);
 // The running front end's answer once it has taken the request.
 QByteArray handOverAnswer();
+
+// A command-line run claims the program folder as the window does. It asks first which front
+// end runs there, with a question that asks nothing of a window but its answer.
+QByteArray presenceQuestion();
+bool isPresenceQuestion(QByteArrayView line);
+// A window's answer to that question.
+QByteArray windowPresentAnswer();
+// A command-line run's answer to every request, a window's hand-over included: it takes none.
+QByteArray commandLineRunAnswer();
+// What a start that meets a command-line run is told.
+QString commandLineRunText();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs the Windows build (scripts/build-windows.sh) into a portable zip: a folder holding
-# quarnel-frontend.exe with the Qt and MinGW runtime DLLs and plugins it loads, the Windows
-# README, the licences of everything in it, and the demonstration back end with the sample
-# firmware beside the executable, so that unpacking and starting the executable is the whole
-# set-up.
+# quarnel-frontend.exe and its console twin quarnel-frontend.com with the Qt and MinGW runtime
+# DLLs and plugins they load, the Windows README, the licences of everything in it, and the
+# demonstration back end with the sample firmware beside the executable, so that unpacking and
+# starting the executable is the whole set-up.
 #
 #   scripts/package-windows.sh [OUTPUT_FOLDER]   (default build/windows-package)
 #
@@ -14,7 +14,9 @@ build=$root/build/windows
 out=$(realpath -m "${1:-$root/build/windows-package}")
 triple=x86_64-w64-mingw32
 
-[ -f "$build/quarnel-frontend.exe" ] || { echo "no $build/quarnel-frontend.exe" >&2; exit 1; }
+for program in quarnel-frontend.exe quarnel-frontend.com; do
+    [ -f "$build/$program" ] || { echo "no $build/$program" >&2; exit 1; }
+done
 qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 qt_prefix=${qt_dir%/lib/cmake/Qt6}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -138,7 +140,7 @@ write_licences() {
 rm -rf "$out"
 folder=$out/$name
 mkdir -p "$folder/platforms" "$folder/styles"
-install -m 644 "$build/quarnel-frontend.exe" "$folder/"
+install -m 644 "$build/quarnel-frontend.exe" "$build/quarnel-frontend.com" "$folder/"
 qt_shipped=()
 for dll in Qt6Core Qt6Gui Qt6Network Qt6Widgets; do
     install -m 644 "$qt_prefix/bin/$dll.dll" "$folder/"
@@ -160,7 +162,7 @@ for dll in "${runtime_dlls[@]}"; do
     runtime_package[$dll]=$(dpkg-query -S "$file" | sed 's/:.*//')
 done
 # Debug information is for the build folder, not for users.
-find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
+find "$folder" \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
 # Text for Windows readers: CR LF lines.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$folder/README.txt"
 sed 's/$/\r/' "$root/demo/README.md" >"$folder/DEMO-README.txt"

@@ -6,7 +6,8 @@
 # dialog with a typed output name that has no suffix, then once more to the same name through
 # the system's replace question. Entries and boxes are picked by keyboard, never where the
 # fonts put them. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
-# screenshot of every step goes into SHOT_FOLDER.
+# screenshot of every step goes into SHOT_FOLDER. Then the same road from the command line,
+# through cmd.exe and the console twin, with the window's edits.
 #
 #   scripts/wine-road.sh ZIP [SHOT_FOLDER]   (default build/wine-road)
 set -euo pipefail
@@ -174,4 +175,68 @@ shot replaced
     fail "config.pl has a line not ended by CR LF"
 grep -q $'^\\[ EURO_PR01, 22 \\],\r$' "$program/config.pl" ||
     fail "config.pl does not hold the ticked 8x: $(cat "$program/config.pl")"
+# The same road from the command line, through the prefix's cmd.exe, which finds the console
+# twin quarnel-frontend.com for "quarnel-frontend" and waits for it. The window's config.pl
+# serves as the saved edits. While the window holds its folder, a run there is refused and
+# touches nothing; in a copy of the folder it writes the config.pl that the window wrote.
+saved="$work/saved edits.pl"
+cp "$program/config.pl" "$saved"
+window_config=$work/window-config.pl
+cp "$program/config.pl" "$window_config"
+cli_output="$firmwares/cli out.bin"
+# in_cmd FOLDER ARGUMENTS: runs "quarnel-frontend ARGUMENTS" from FOLDER in cmd.exe; its
+# status, and its output in $work/cli.log.
+in_cmd() {
+    printf '@echo off\r\ncd /d "%s"\r\nquarnel-frontend %s\r\nexit /b %%errorlevel%%\r\n' \
+        "$(windows_path "$1")" "$2" >"$work/cli-road.bat"
+    local status=0
+    wine cmd /c "$(windows_path "$work/cli-road.bat")" >"$work/cli.log" 2>&1 || status=$?
+    return "$status"
+}
+# cli_road FOLDER: the command-line road from FOLDER.
+cli_road() {
+    in_cmd "$1" "$(printf -- '--apply "%s" --output "%s" "%s"' "$(windows_path "$saved")" \
+        "$(windows_path "$cli_output")" "$(windows_path "$firmware")")"
+}
+status=0
+cli_road "$program" || status=$?
+[ "$status" -eq 1 ] || fail "a command-line run beside the window ended with status $status: $(cat "$work/cli.log")"
+grep -q 'The window of Quarnel Frontend is open in this program folder\.' "$work/cli.log" ||
+    fail "a command-line run beside the window said: $(cat "$work/cli.log")"
+cmp -s "$program/config.pl" "$window_config" || fail "a refused command-line run changed config.pl"
+[ ! -e "$cli_output" ] || fail "a refused command-line run wrote \"$cli_output\""
+
+cli_program="$work/Quarnel Program (cli)"
+cp -r "$program" "$cli_program"
+rm "$cli_program/config.pl" "$cli_program/fe_input.dat"
+status=0
+cli_road "$cli_program" || status=$?
+[ "$status" -eq 0 ] || fail "the command-line road ended with status $status: $(cat "$work/cli.log")"
+for text in 'Waiting for media code analysis\.\.\.' 'FW123\.BIN (13 codes)' 'Applied 1 edit\.' \
+    'Patched firmware written to cli out\.bin\.'; do
+    grep -q "$text" "$work/cli.log" || fail "the command-line road did not say \"$text\": $(cat "$work/cli.log")"
+done
+cmp -s "$cli_program/config.pl" "$window_config" ||
+    fail "the command-line road's config.pl differs from the window's: $(cat "$cli_program/config.pl")"
+cmp -s "$cli_output" "$firmware" || fail "the command-line road's output differs from the firmware"
+echo "wine-road: the command-line road in cmd.exe said:"
+sed 's/\r$//; s/^/  /' "$work/cli.log"
+# The listing, with the euro label's code among the others, one line each.
+status=0
+in_cmd "$cli_program" "--list \"$(windows_path "$firmware")\"" || status=$?
+[ "$status" -eq 0 ] || fail "--list ended with status $status: $(cat "$work/cli.log")"
+grep -q $'^EURO_PR01\t+R/W\t2.4x 4x\r$' "$work/cli.log" ||
+    fail "--list did not list EURO_PR01: $(cat "$work/cli.log")"
+[ "$(grep -c $'\t' "$work/cli.log")" -eq 13 ] || fail "--list did not list 13 codes: $(cat "$work/cli.log")"
+# A start for a window: the console twin starts the window program and ends at once.
+count_windows() { xdotool search --onlyvisible --name '^Quarnel Frontend$' 2>/dev/null | wc -l; }
+windows_before=$(count_windows)
+status=0
+in_cmd "$cli_program" "" || status=$?
+[ "$status" -eq 0 ] || fail "quarnel-frontend.com for a window ended with status $status: $(cat "$work/cli.log")"
+more_windows() { [ "$(count_windows)" -gt "$windows_before" ]; }
+poll 30 more_windows || fail "quarnel-frontend.com started no window"
+sleep 1
+shot window-from-cmd
+
 echo "wine-road: passed; screenshots in $shots"

@@ -108,6 +108,16 @@ Report Reports::editsApplied(const QString &text)
     return report;
 }
 
+Report Reports::noEditFits(const QString &editsName, const QString &notCarried)
+{
+    if (notCarried.isEmpty())
+        return failed({tr("%1 holds no edit, so nothing was patched.").arg(editsName), {}});
+    return failed({tr("None of the edits in %1 fits a media code of this firmware, so nothing "
+                      "was patched.")
+                       .arg(editsName),
+                   notCarried});
+}
+
 Report Reports::patchFailed(const Failure &failure)
 {
     return {tr("Patch failed."), failure, {}, {}};

@@ -34,6 +34,9 @@ public:
     static Report editsSaved(const QString &path);
     // Edits from a file were applied; text says how many, and which codes were missing.
     static Report editsApplied(const QString &text);
+    // None of the edits of the named file fits a code of the table; notCarried says which
+    // codes the firmware does not carry (empty: the file holds no edit at all).
+    static Report noEditFits(const QString &editsName, const QString &notCarried);
     // The text of Show Back-End Output: for each back end its last run's command line, how it
     // ended and the end of what it printed.
     static QString lastRuns(const std::optional<LastRun> &analyzer,

@@ -31,6 +31,7 @@ Session::Session(QObject *parent)
         if (m_pendingLeftover > 0)
             emit reported({{}, {}, {}, leftoverWarning(codeTableFileName, m_pendingLeftover)});
         m_pendingLeftover = 0;
+        emit tableFinal();
     });
     connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
             [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
@@ -47,6 +48,7 @@ Session::Session(QObject *parent)
                     runEnded(Backend::Patcher, {});
                 patchEnded(operation);
                 emit reported(outcomeOf(operation, Reports::failed(failure)));
+                emit patchFinished(false);
             });
     connect(analysis, &FirmwareAnalysis::runFinished, this,
             [this](const RunEnd &end) { runEnded(Backend::Analyzer, end); });
@@ -184,7 +186,36 @@ Report Session::applyEditsFile(const QString &path)
     const EditsRead read = readEditsFile(path);
     if (read.failure)
         return Reports::failed(*read.failure);
-    const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
+    return apply(read.edits, false);
+}
+
+Report Session::takeEditsFile(const QString &path)
+{
+    EditsRead read = readEditsFile(path);
+    if (read.failure)
+        return Reports::failed(*read.failure);
+    m_takenEdits = std::move(read.edits);
+    m_takenEditsName = QDir::toNativeSeparators(path);
+    return {};
+}
+
+Report Session::checkPatchOutput(const QString &outputPath) const
+{
+    if (const auto failure = refusedOutputPath(outputPath, m_programDir))
+        return Reports::failed(*failure);
+    return {};
+}
+
+Report Session::applyTakenEdits()
+{
+    return apply(m_takenEdits, true);
+}
+
+Report Session::apply(const QList<CodeEdit> &edits, bool noneFitsFails)
+{
+    const AppliedEdits applied = applyEdits(m_state.rows, edits);
+    if (noneFitsFails && applied.applied == 0)
+        return Reports::noEditFits(m_takenEditsName, notCarriedText(applied));
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
         m_state.rows.setMask(i, applied.masks.at(i));
     if (!m_state.rows.isEmpty())
@@ -251,6 +282,7 @@ void Session::patcherEnded(int operation, const QString &outputPath, const RunEn
         ended->table == m_table && ended->masks.size() == m_state.rows.size())
         m_writtenMasks = ended->masks;
     emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, outputExists)));
+    emit patchFinished(end.exitStatus == 0 && outputExists);
 }
 
 std::optional<Session::PatchRun> Session::patchEnded(int operation)
@@ -282,6 +314,15 @@ Report Session::outcomeOf(int operation, Report report) const
     report.status.reset();
     report.statusAfterMessage.reset();
     return report;
+}
+
+std::optional<Failure> Session::endRuns()
+{
+    std::optional<Failure> failure = analysis->stop();
+    if (std::optional<Failure> patchers = patcher->stopAll(); patchers && !failure)
+        failure = patchers;
+    m_patchRuns.clear();
+    return failure;
 }
 
 std::optional<LastRun> Session::lastRun(Backend backend) const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "model/appstate.h"
+#include "model/codeedit.h"
 #include "platform/backend.h"
 #include "session/lastrun.h"
 #include "session/report.h"
@@ -62,12 +63,24 @@ public:
     // file read as Patch writes config.pl, each edit given to the code of the same bytes. A
     // file that is refused changes nothing.
     Report applyEditsFile(const QString &path);
+    // The same in two steps, for a run without a window, which refuses a bad edits file before
+    // anything runs: the file read and its edits kept, or the file refused; then, once the
+    // table is read, the kept edits applied. There an edits file that fits no code of the table
+    // is a failure and changes nothing: no one would see that a patch would carry none of it.
+    Report takeEditsFile(const QString &path);
+    // The same run's output path, refused before anything runs where Patch would refuse it.
+    Report checkPatchOutput(const QString &outputPath) const;
+    Report applyTakenEdits();
 
     // Patch to a path chosen in the Save dialog (empty: cancelled): back to the program
     // folder, the program's own files refused, config.pl written and the patcher started.
     Report patch(const QString &outputPath);
     // Writes config.pl with every changed mask into the program folder.
     Report writePatchConfig();
+
+    // Ends the analysis and every patcher run with all they started, waiting until they are
+    // gone; nothing is told of their ends. Gives why one could not be ended.
+    std::optional<Failure> endRuns();
 
     // The last run of the back end, none before the first; lastRunChanged() tells of each
     // start and end.
@@ -80,10 +93,15 @@ signals:
     void masksChanged(int first, int last);
     // The analyzer's table is in the program folder; readTable() reads it.
     void tableAppeared();
+    // The analyzer has ended with the table that readTable() read last: it changes no more.
+    void tableFinal();
     // A back end's later outcome: an analyzer that ended without a table, a terminal that
     // failed, a patcher run that ended.
     void reported(const Report &report);
     void lastRunChanged();
+    // A patcher run has ended, after its report: written when it ended with status 0 and left
+    // its output file.
+    void patchFinished(bool written);
 
 private:
     // A patcher run until it ends, named by its operation's number: the masks that config.pl
@@ -98,6 +116,7 @@ private:
     };
 
     void replaceRows(CodeRows rows);
+    Report apply(const QList<CodeEdit> &edits, bool noneFitsFails);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
@@ -132,4 +151,7 @@ private:
     // The incomplete record at the end of a table read while its analyzer still ran, to be
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;
+    // The edits of takeEditsFile() and the file as messages name it.
+    QList<CodeEdit> m_takenEdits;
+    QString m_takenEditsName;
 };

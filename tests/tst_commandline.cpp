@@ -1,4 +1,5 @@
-// The command line: a firmware to load at start, --help and --version, and mistakes.
+// The command line: a firmware to load at start, a run without a window, --help and --version,
+// and mistakes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -45,6 +46,7 @@ private slots:
             parseCommandLine(QStringList{u"quarnel-frontend"_s} + arguments, u"/home/u/start"_s);
         QVERIFY2(!line.exitCode, qPrintable(line.output));
         QCOMPARE(line.firmware, QDir::toNativeSeparators(firmware));
+        QVERIFY(!line.run); // the window
     }
 
     void printsAndEnds_data()
@@ -63,6 +65,58 @@ private slots:
         QTest::newRow("unknown option") << QStringList{u"--patch"_s} << 2 << u"patch"_s;
         QTest::newRow("--help-all, which only Qt's own parsing could answer")
             << QStringList{u"--help-all"_s} << 2 << u"help-all"_s;
+        QTest::newRow("--apply without --output")
+            << QStringList{u"--apply"_s, u"e.pl"_s, u"A.BIN"_s} << 2
+            << u"Give --apply and --output together."_s;
+        QTest::newRow("--output without --apply")
+            << QStringList{u"--output"_s, u"o.bin"_s, u"A.BIN"_s} << 2
+            << u"Give --apply and --output together."_s;
+        QTest::newRow("--list with --apply")
+            << QStringList{u"--list"_s,   u"--apply"_s, u"e.pl"_s,
+                           u"--output"_s, u"o.bin"_s,   u"A.BIN"_s}
+            << 2 << u"Give either --list or --apply with --output, not both."_s;
+        QTest::newRow("--list without a firmware")
+            << QStringList{u"--list"_s} << 2 << u"Give the firmware image to patch or to list."_s;
+        QTest::newRow("--apply with an empty edits file name")
+            << QStringList{u"--apply"_s, QString(), u"--output"_s, u"o.bin"_s, u"A.BIN"_s} << 2
+            << u"Give the edits file after --apply"_s;
+    }
+
+    // A run without a window: its kind, and every path taken against the start folder.
+    void runWithoutWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("paths"); // firmware, edits, output
+
+        QTest::newRow("--apply") << QStringList{u"--apply"_s, u"../e.pl"_s, u"--output"_s,
+                                                u"out/o.bin"_s, u"A.BIN"_s}
+                                 << int(CommandLineRun::Kind::Apply)
+                                 << QStringList{u"/home/u/start/A.BIN"_s, u"/home/u/e.pl"_s,
+                                                u"/home/u/start/out/o.bin"_s};
+        QTest::newRow("--output first, --apply=")
+            << QStringList{u"--output=o.bin"_s, u"A.BIN"_s, u"--apply=e.pl"_s}
+            << int(CommandLineRun::Kind::Apply)
+            << QStringList{u"/home/u/start/A.BIN"_s, u"/home/u/start/e.pl"_s,
+                           u"/home/u/start/o.bin"_s};
+        QTest::newRow("--list") << QStringList{u"--list"_s, u"A.BIN"_s}
+                                << int(CommandLineRun::Kind::List)
+                                << QStringList{u"/home/u/start/A.BIN"_s, QString(), QString()};
+    }
+
+    void runWithoutWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QStringList, paths);
+        const CommandLine line =
+            parseCommandLine(QStringList{u"quarnel-frontend"_s} + arguments, u"/home/u/start"_s);
+        QVERIFY2(!line.exitCode, qPrintable(line.output));
+        QVERIFY(line.run);
+        QCOMPARE(int(line.run->kind), kind);
+        for (QString &path : paths)
+            path = QDir::toNativeSeparators(path);
+        QCOMPARE((QStringList{line.run->firmware, line.run->edits, line.run->output}), paths);
     }
 
     void printsAndEnds()

@@ -116,6 +116,52 @@
         <source>Give at most one firmware image.</source>
         <translation>Geben Sie höchstens ein Firmware-Abbild an.</translation>
     </message>
+    <message>
+        <source>Patches FIRMWARE without a window: applies the edits in EDITS (saved edits or a config.pl), as Apply Edits from File does, and has the patcher write the patched firmware to OUTPUT.</source>
+        <translation>Patcht FIRMWARE ohne Fenster: übernimmt die Änderungen aus EDITS (gespeicherte Änderungen oder eine config.pl) wie „Änderungen aus Datei übernehmen“ und lässt den Patcher die gepatchte Firmware nach OUTPUT schreiben.</translation>
+    </message>
+    <message>
+        <source>Where --apply has the patched firmware written.</source>
+        <translation>Wohin --apply die gepatchte Firmware schreiben lässt.</translation>
+    </message>
+    <message>
+        <source>Lists the media codes of FIRMWARE without a window, one a line: the code, its family and the speeds it allows, separated by tabs.</source>
+        <translation>Listet die Medien-Codes von FIRMWARE ohne Fenster auf, einen je Zeile: den Code, seine Familie und die Geschwindigkeiten, die er erlaubt, durch Tabulatoren getrennt.</translation>
+    </message>
+    <message>
+        <source>Give either --list or --apply with --output, not both.</source>
+        <translation>Geben Sie entweder --list oder --apply mit --output an, nicht beides.</translation>
+    </message>
+    <message>
+        <source>Give --apply and --output together.</source>
+        <translation>Geben Sie --apply und --output zusammen an.</translation>
+    </message>
+    <message>
+        <source>Give the firmware image to patch or to list.</source>
+        <translation>Geben Sie das Firmware-Abbild an, das gepatcht oder aufgelistet werden soll.</translation>
+    </message>
+    <message>
+        <source>Give the edits file after --apply and the output file after --output.</source>
+        <translation>Geben Sie nach --apply die Datei mit den Änderungen und nach --output die Ausgabedatei an.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLineClient</name>
+    <message>
+        <source>Interrupted by Ctrl+C.</source>
+        <translation>Mit Strg+C abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Ended on request.</source>
+        <translation>Auf Anforderung beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleTwin</name>
+    <message>
+        <source>Could not start %1.</source>
+        <translation>%1 konnte nicht gestartet werden.</translation>
+    </message>
 </context>
 <context>
     <name>EditsFile</name>
@@ -178,6 +224,29 @@
     </message>
 </context>
 <context>
+    <name>FolderClaim</name>
+    <message>
+        <source>Wait until it has ended, then start again.</source>
+        <translation>Warten Sie, bis er beendet ist, und starten Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>The window of %1 is open in this program folder.</source>
+        <translation>Das Fenster von %1 ist in diesem Programmordner geöffnet.</translation>
+    </message>
+    <message>
+        <source>Only one %1 at a time can use the program folder. Close the window, then start again.</source>
+        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Schließen Sie das Fenster, und starten Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 already runs from this program folder, but it did not answer within 2 seconds.</source>
+        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von 2 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
+        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>FrontEndInstance</name>
     <message>
         <source>%1 already runs from this program folder, but it did not answer within %2 seconds.</source>
@@ -186,6 +255,17 @@
     <message>
         <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
         <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Wait until it has ended, then start again.</source>
+        <translation>Warten Sie, bis er beendet ist, und starten Sie dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>Instance</name>
+    <message>
+        <source>A command-line patch is running in this program folder.</source>
+        <translation>In diesem Programmordner läuft ein Patch von der Kommandozeile.</translation>
     </message>
 </context>
 <context>
@@ -463,6 +543,14 @@ Soll sie überschrieben werden?</translation>
     <message>
         <source>Edits saved to %1.</source>
         <translation>Änderungen in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 holds no edit, so nothing was patched.</source>
+        <translation>%1 enthält keine Änderung, daher wurde nichts gepatcht.</translation>
+    </message>
+    <message>
+        <source>None of the edits in %1 fits a media code of this firmware, so nothing was patched.</source>
+        <translation>Keine der Änderungen in %1 passt zu einem Medien-Code dieser Firmware, daher wurde nichts gepatcht.</translation>
     </message>
 </context>
 <context>

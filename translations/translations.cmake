@@ -11,7 +11,7 @@ set(QUARNEL_TS_FILES ${PROJECT_SOURCE_DIR}/translations/quarnel-frontend_de.ts
 
 set(quarnel_translated_sources "")
 foreach(target quarnel_model quarnel_platform quarnel_platform_widgets quarnel_analysis
-        quarnel_editor quarnel_patch quarnel_session quarnel_app)
+        quarnel_editor quarnel_patch quarnel_session quarnel_cli quarnel_app)
     get_target_property(folder ${target} SOURCE_DIR)
     get_target_property(files ${target} SOURCES)
     get_target_property(system_files ${target} QUARNEL_LAYER_FILES)

@@ -15,6 +15,7 @@ foreach(variable ROOT WIDGET_HEADERS PLATFORM_WIDGETS)
 endforeach()
 
 # Bottom to top. The three subsystems share a rank but stand apart: none includes another.
+# The command line's client stands below the window, which only chooses it.
 set(rank_model 0)
 set(rank_platform 1)
 set(rank_platform_widgets 1)
@@ -22,8 +23,9 @@ set(rank_analysis 2)
 set(rank_editor 2)
 set(rank_patch 2)
 set(rank_session 3)
-set(rank_app 4)
-set(layer_folders model platform analysis editor patch session app)
+set(rank_cli 4)
+set(rank_app 5)
+set(layer_folders model platform analysis editor patch session cli app)
 # Folders of the tree that are not layers; no layer includes from them.
 set(outside_folders tests fuzz bench demo packaging scripts)
 # The layers that have widgets; every other one is built on Qt Core alone.

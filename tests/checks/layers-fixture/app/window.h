@@ -2,5 +2,6 @@
 
 #include <QMainWindow>
 
+#include "cli/run.h"
 #include "platform/dialog.h"
 #include "session/core.h"

@@ -5,4 +5,5 @@
 
 #include "analysis/table.h"
 #include "app/window.h" // planted
+#include "cli/run.h" // planted
 #include "patch/writer.h"

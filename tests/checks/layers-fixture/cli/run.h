@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMessageBox> // planted
+
+#include "app/window.h" // planted
+#include "platform/dialog.h" // planted
+#include "session/core.h"
