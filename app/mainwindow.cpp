@@ -215,11 +215,11 @@ void MainWindow::showReport(const Report &report)
     if (report.earlier)
         status->setEarlier(*report.earlier);
     if (report.status)
-        status->setText(*report.status);
+        status->setStatus(*report.status, report.statusName);
     if (report.failure)
         reportFailure(this, *report.failure);
     if (report.statusAfterMessage)
-        status->setText(*report.statusAfterMessage);
+        status->setStatus(*report.statusAfterMessage, report.statusName);
     if (report.warning)
         reportWarning(this, *report.warning);
     if (report.information)

@@ -161,6 +161,16 @@ private slots:
         QToolTip::hideText();
     }
 
+    // Assistive technology sees a status bar, whose name is the whole status.
+    void statusLine_isAStatusBarToScreenReaders()
+    {
+        auto *status = ui->window.findChild<StatusLine *>(u"status"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(status);
+        QCOMPARE(accessible->role(), QAccessible::StatusBar);
+        status->setStatus(longName + u" (2 codes)"_s, longName);
+        QCOMPARE(accessible->text(QAccessible::Name), longName + u" (2 codes)"_s);
+    }
+
     void emptyFocusedList_showsTheFocus()
     {
         ui->window.activateWindow();

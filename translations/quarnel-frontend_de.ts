@@ -116,6 +116,14 @@
         <source>Give at most one firmware image.</source>
         <translation>Geben Sie höchstens ein Firmware-Abbild an.</translation>
     </message>
+    <message>
+        <source>cannot open display</source>
+        <translation>Anzeige kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>cannot open display: %1</source>
+        <translation>Anzeige kann nicht geöffnet werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>EditsFile</name>
@@ -186,6 +194,10 @@
     <message>
         <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
         <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>The firmware %1 was not loaded.</source>
+        <translation>Die Firmware %1 wurde nicht geladen.</translation>
     </message>
 </context>
 <context>
@@ -261,6 +273,13 @@
     <message>
         <source>%1 media codes selected.</source>
         <translation>%1 Medien-Codes ausgewählt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n media codes</source>
+        <translation>
+            <numerusform>%n Medien-Code</numerusform>
+            <numerusform>%n Medien-Codes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -402,11 +421,11 @@ Soll sie überschrieben werden?</translation>
     </message>
     <message>
         <source>The patcher ended, but %1 is missing.</source>
-        <translation>Das Patchprogramm ist beendet, aber %1 fehlt.</translation>
+        <translation>Patchprogramm beendet, aber %1 fehlt.</translation>
     </message>
     <message>
         <source>Patched firmware written to %1.</source>
-        <translation>Gepatchte Firmware nach %1 geschrieben.</translation>
+        <translation>Firmware gepatcht: %1</translation>
     </message>
     <message>
         <source>Patch failed.</source>
