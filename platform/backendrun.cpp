@@ -101,14 +101,16 @@ std::optional<Failure> checkBackendReady(const QString &directory, const QString
         Failure failure = couldNotStartScript(
             script,
             BackendRun::tr("There is no %1 in the program directory %2.").arg(script, shown));
-        // A fresh install carries the demonstration back end in demo/ only.
+        // A fresh install carries the demonstration back end in demo/ only; the box says what
+        // to do in its own text, not behind its details.
         if (QFileInfo(directory + u"demo/"_s + script).isFile())
-            failure.details =
-                BackendRun::tr(
-                    "To try the program with the demonstration back end, which changes no "
-                    "firmware, copy %1 and %2 from its folder %3 into %4.")
-                    .arg(backendScriptName(Backend::Analyzer), backendScriptName(Backend::Patcher),
-                         QDir::toNativeSeparators(directory + u"demo"_s), shown);
+            failure.reason +=
+                u'\n' + BackendRun::tr(
+                            "To try the program with the demonstration back end, which changes no "
+                            "firmware, copy %1 and %2 from its folder %3 into %4.")
+                            .arg(backendScriptName(Backend::Analyzer),
+                                 backendScriptName(Backend::Patcher),
+                                 QDir::toNativeSeparators(directory + u"demo"_s), shown);
         return failure;
     }
     if (!info.isFile())

@@ -196,9 +196,10 @@ private slots:
         const QString missing = u"There is no analyze.sh in the program directory %1."_s;
         QTest::newRow("missing") << u"missing"_s << missing << QString();
         QTest::newRow("missing, the demonstration at hand")
-            << u"demo"_s << missing
-            << u"To try the program with the demonstration back end, which changes no firmware, "
-               u"copy analyze.sh and quarnel.sh from its folder %2 into %1."_s;
+            << u"demo"_s
+            << missing + u"\nTo try the program with the demonstration back end, which changes no "
+                         u"firmware, copy analyze.sh and quarnel.sh from its folder %2 into %1."_s
+            << QString();
         QTest::newRow("missing, demo/ without it") << u"demo without it"_s << missing << QString();
         QTest::newRow("directory")
             << u"directory"_s << u"analyze.sh is not a regular file"_s << QString();
