@@ -13,6 +13,8 @@
 #             focus back once the list was filled
 #   cmdline   a firmware named on the command line, relative to the folder the program was
 #             started in, is analyzed and listed at start
+#   fresh-install  under a window manager, a fresh install (the back end only in demo/) started
+#             with a firmware: the message about the missing analyzer opens over the window
 #   odd-folder  started from a folder whose name is not valid UTF-8, the program says so and
 #             ends, acting on no folder
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -290,6 +292,28 @@ cmdline)
     xs_args_are "$program/analyze.args" "$firmware" ||
         xs_die "the analyzer received $(xs_show_args "$program/analyze.args")"
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    ;;
+
+fresh-install)
+    xs_start_wm || {
+        echo "skipped: openbox is not installed"
+        exit 77
+    }
+    mkdir -p "$program/demo"
+    mv "$program/analyze.sh" "$program/quarnel.sh" "$program/demo/"
+    xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
+        "$XS_WORK/program.log" "$firmware"
+    main=$(xs_wait_window "$XS_TITLE")
+    box=$(xs_wait_window "$XS_TITLE" "$main")
+    xs_shot fresh-install
+    read -r mx my mw mh < <(xs_geometry "$main")
+    read -r bx by bw bh < <(xs_geometry "$box")
+    cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    if [ "$cx" -lt "$mx" ] || [ "$cx" -ge $((mx + mw)) ] || [ "$cy" -lt "$my" ] || [ "$cy" -ge $((my + mh)) ]; then
+        xs_die "the message box ($bw x $bh at $bx,$by) is not over the window ($mw x $mh at $mx,$my)"
+    fi
+    xs_keys "$box" Return
+    xs_wait_window_gone "$box" "$XS_TITLE"
     ;;
 
 odd-folder)
