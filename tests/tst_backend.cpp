@@ -386,7 +386,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(QString, details);
         ProgramDirFixture dir;
-        dir.writeBackend(u"quarnel.sh"_s, "exit 5\n");
+        dir.writeBackend(u"quarnel.sh"_s, "echo warned; echo more >&2; exit 5\n");
         const QString terminal =
             standIn.isEmpty() ? dir.file(u"term"_s) : dir.writeTerminal(standIn);
         BackendRun run;
@@ -418,7 +418,8 @@ private slots:
         if (status >= 0) {
             QVERIFY(end);
             QCOMPARE(end->exitStatus, std::optional<int>(status));
-            QVERIFY(!end->output); // the terminal showed it
+            // Kept as the terminal showed it, with the back end's own status.
+            QCOMPARE(end->output, std::optional<QByteArray>("warned\nmore\n"));
             QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).value(0),
                      (QStringList{u"/fw.bin"_s, u"/out.bin"_s}));
             QVERIFY(run.stop() == std::nullopt); // closes the window held open after the failure

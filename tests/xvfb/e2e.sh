@@ -63,7 +63,7 @@ mkdir -p "$program" "${firmware%/*}" "$outdir" "$XS_WORK/elsewhere"
 cp "$executable" "$program/quarnel-frontend"
 cp "$here/fixture/analyze.sh" "$here/fixture/quarnel.sh" "$program/"
 printf 'firmware bytes\n' >"$firmware"
-xs_tool_dir "$XS_WORK/bin" mv cp sleep
+xs_tool_dir "$XS_WORK/bin" mv cp sleep tee
 
 start() {
     xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
