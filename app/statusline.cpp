@@ -67,11 +67,14 @@ StatusLine::StatusLine(QWidget *parent)
 void StatusLine::setStatus(const QString &text, const QString &name)
 {
     m_name = name;
-    setText(text);
     update();
-    // Read out at every status, the same one again included (a second Patch to one file).
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    if (text != this->text()) {
+        setText(text); // which tells assistive technology of the new name
+        return;
+    }
+    // The same status once more (a second Patch to one file) is told again too.
+    QAccessibleEvent again(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&again);
 }
 
 void StatusLine::setEarlier(const QString &text)

@@ -12,5 +12,6 @@ packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n) # lupdate, lrelea
 if [ "$purpose" = test ]; then
     packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev shellcheck)
     packages+=(openbox) # a window manager for the end-to-end runs that need one
+    packages+=(dbus-daemon at-spi2-core python3-pyatspi) # the window as a screen reader sees it
 fi
 install_packages "${packages[@]}"

@@ -114,7 +114,8 @@ xs_start_program() {
     mkdir -p "$XS_WORK/home" "$XS_WORK/runtime"
     chmod 700 "$XS_WORK/runtime"
     local keep=() name
-    for name in UBSAN_OPTIONS LSAN_OPTIONS; do
+    # The session bus and the switch that has Qt talk to AT-SPI, where a case sets them.
+    for name in UBSAN_OPTIONS LSAN_OPTIONS DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON; do
         [ -n "${!name:-}" ] && keep+=("$name=${!name}")
     done
     # In a sanitizer build: the X keyboard library hands strndup() atom names that are not
