@@ -90,8 +90,15 @@ def wait_for_go():
     return True
 
 
+def give_up():
+    print("accessibility: the caller never said go", file=sys.stderr)
+    os._exit(1)
+
+
 pyatspi.Registry.registerEventListener(on_name_changed, "object:property-change:accessible-name")
 open(os.path.join(folder, "listening"), "w").close()
 GLib.timeout_add(50, wait_for_go)
+# A caller that failed on its way leaves no reader behind.
+GLib.timeout_add_seconds(90, give_up)
 pyatspi.Registry.start()
 check()
