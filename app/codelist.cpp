@@ -21,8 +21,21 @@ void CodeList::reset()
     executeDelayedItemsLayout();
 }
 
+QPoint CodeList::keyboardMenuPos() const
+{
+    const QModelIndex current = currentIndex();
+    return viewport()->mapToGlobal(current.isValid() ? visualRect(current).bottomLeft()
+                                                     : QPoint(0, 0));
+}
+
 void CodeList::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 is the menu key of keyboards without one; only Windows makes it a menu request.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuRequested(keyboardMenuPos());
+        event->accept();
+        return;
+    }
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
                        event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     if (arrow && event->modifiers() == Qt::NoModifier && !selectionModel()->hasSelection() &&
@@ -57,10 +70,8 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
 
 void CodeList::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QModelIndex current = currentIndex();
-    const bool byKey = event->reason() == QContextMenuEvent::Keyboard && current.isValid();
-    emit menuRequested(byKey ? viewport()->mapToGlobal(visualRect(current).bottomLeft())
-                             : event->globalPos());
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid();
+    emit menuRequested(byKey ? keyboardMenuPos() : event->globalPos());
     event->accept();
 }
 

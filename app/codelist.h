@@ -22,7 +22,7 @@ public:
 
 signals:
     // The context menu is asked for, to open at globalPos: where the mouse was clicked, or
-    // below the current entry when the menu key asked.
+    // below the current entry when the menu key or Shift+F10 asked.
     void menuRequested(const QPoint &globalPos);
 
 protected:
@@ -33,4 +33,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Where a menu asked for by a key opens: below the current entry.
+    QPoint keyboardMenuPos() const;
 };

@@ -3,11 +3,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
+#include "app/translator.h"
 #include "model/programinfo.h"
 #include "platform/console.h"
+#include "platform/display.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,22 +107,47 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
                            absolute(parser.value(output))}};
 }
 
+CommandLine noDisplayAnswer(const QString &program, const QString &display)
+{
+    const QString problem =
+        display.isEmpty()
+            ? QCoreApplication::translate("CommandLine", "cannot open display")
+            : QCoreApplication::translate("CommandLine", "cannot open display: %1").arg(display);
+    return {1, QFileInfo(program).fileName() + u": "_s + problem + u'\n', {}};
+}
+
 std::optional<int> answerWithoutWindow(const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(programName());
     QCoreApplication::setApplicationVersion(programVersion());
-    const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
-    if (!command.exitCode)
-        return std::nullopt;
-    return printAnswer(command);
+    std::optional<QString> display;
+    if (const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
+        !command.exitCode) {
+        if (command.run)
+            return std::nullopt; // a run from the command line has no window to show
+        display = unreachableDisplay();
+        if (!display)
+            return std::nullopt;
+    }
+    // The answer in the system's language. Qt translates its own texts of the parser (the
+    // usage line, the option errors) only while an application object exists; one without
+    // windows needs no display.
+    int argc = 1;
+    QByteArray program = QFile::encodeName(arguments.value(0));
+    char *argv[] = {program.data(), nullptr};
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application.emplace(argc, argv);
+    installTranslations();
+    if (display)
+        return printAnswer(noDisplayAnswer(arguments.value(0), *display));
+    return printAnswer(parseCommandLine(arguments, QDir::currentPath()));
 }
 
 int printAnswer(const CommandLine &command)
 {
     // Attached only to print: a program attached to a console ends when that console closes.
     attachParentConsole();
-    std::FILE *stream = *command.exitCode == 0 ? stdout : stderr;
-    std::fputs(qPrintable(command.output), stream);
-    std::fflush(stream);
+    printText(*command.exitCode == 0 ? stdout : stderr, command.output);
     return *command.exitCode;
 }

@@ -22,10 +22,15 @@ struct CommandLine {
 // is taken against currentDir, the folder the program was started in.
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentDir);
 
+// The answer to a start where no display can be opened: "cannot open display" with the
+// display's name if it has one, after the program's file name, and status 1.
+CommandLine noDisplayAnswer(const QString &program, const QString &display);
+
 // Prints what a command line with an exit code answers, on the console it was given from, and
 // gives that code.
 int printAnswer(const CommandLine &command);
 
-// Answers --help, --version and a mistake on the console, before anything needs a display:
-// the code to end the program with, or none when the window is to open.
+// Answers --help, --version and a mistake on the console in the system's language, before
+// anything needs a display, and a start that asks for the window where no display can be
+// opened: the code to end the program with, or none when the window is to open.
 std::optional<int> answerWithoutWindow(const QStringList &arguments);

@@ -1,10 +1,11 @@
 #include "app/frontendinstance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 
 #include <cstdio>
 
+#include "app/programicon.h"
 #include "model/programinfo.h"
 #include "platform/localchannel.h"
 #include "platform/messages.h"
@@ -94,7 +95,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
             return 1;
         }
         case OtherFrontEnd::NoAnswer: {
-            const Failure failure{
+            Failure failure{
                 QCoreApplication::translate(
                     "FrontEndInstance",
                     "%1 already runs from this program folder, but it did not answer within "
@@ -105,7 +106,14 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
                     "Only one %1 at a time can use the program folder. Wait until the running "
                     "one answers, or end it, then start again.")
                     .arg(programName())};
+            if (!handOver.firmware.isEmpty())
+                failure.reason = QCoreApplication::translate("FrontEndInstance",
+                                                             "The firmware %1 was not loaded.")
+                                     .arg(handOver.firmware) +
+                                 u'\n' + failure.reason;
             std::fputs(qPrintable(failure.what + u'\n' + failure.reason + u'\n'), stderr);
+            // The box stands for the program, which shows no window of its own this time.
+            QApplication::setWindowIcon(programIcon());
             reportFailure(nullptr, failure);
             return 1;
         }

@@ -65,14 +65,19 @@ void MainWindow::createControls()
 
     restoreOne = new QAction(tr("&Restore loaded speeds"), codes);
     restoreOne->setObjectName(u"restoreOne"_s);
-    // Ctrl+Z anywhere in the window; the menu key or a right click on the list opens the menu.
+    // Each command of the list's menu has a key that works anywhere in the window, shown in the
+    // menu; the menu key, Shift+F10 or a right click on the list opens the menu.
     restoreOne->setShortcut(QKeySequence::Undo);
-    restoreOne->setShortcutContext(Qt::WindowShortcut);
-    codes->addAction(restoreOne);
     restoreAll = new QAction(tr("Restore &all loaded speeds"), codes);
     restoreAll->setObjectName(u"restoreAll"_s);
+    restoreAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     showOutput = new QAction(tr("Show Back-End &Output"), codes);
     showOutput->setObjectName(u"showOutput"_s);
+    showOutput->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    for (QAction *action : {restoreOne, restoreAll, showOutput}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        codes->addAction(action);
+    }
     // Ctrl+S and Ctrl+I wherever the focus is in the window.
     saveEdits = new QAction(tr("&Save Edits As\u2026"), this);
     saveEdits->setObjectName(u"saveEdits"_s);
@@ -210,11 +215,11 @@ void MainWindow::showReport(const Report &report)
     if (report.earlier)
         status->setEarlier(*report.earlier);
     if (report.status)
-        status->setText(*report.status);
+        status->setStatus(*report.status, report.statusName);
     if (report.failure)
         reportFailure(this, *report.failure);
     if (report.statusAfterMessage)
-        status->setText(*report.statusAfterMessage);
+        status->setStatus(*report.statusAfterMessage, report.statusName);
     if (report.warning)
         reportWarning(this, *report.warning);
     if (report.information)

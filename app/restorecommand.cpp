@@ -48,6 +48,6 @@ void MainWindow::showCodeMenu(const QPoint &globalPos)
     menu.addAction(showOutput);
     menu.exec(globalPos);
     // The keys work whenever there is something to do; the routines check for themselves.
-    for (QAction *action : {restoreOne, restoreAll, saveEdits, applyEdits})
+    for (QAction *action : {restoreOne, restoreAll, saveEdits, applyEdits, showOutput})
         action->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 // The speed editor: the five speed boxes show and edit the selected media codes' masks.
 #include <QCheckBox>
 
+#include "app/codelabelmodel.h"
 #include "app/mainwindow.h"
 #include "app/statusline.h"
 #include "editor/speedboxes.h"
@@ -38,6 +39,15 @@ void MainWindow::ShowSelectedCode()
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
     status->setNote(rows.size() > 1 ? tr("%1 media codes selected.").arg(rows.size()) : QString());
+    // A screen reader says which code the boxes belong to.
+    const QString belongTo = rows.size() == 1
+                                 ? labels->index(rows.first()).data().toString().trimmed()
+                             : rows.isEmpty() ? QString()
+                                              : tr("%n media codes", nullptr, int(rows.size()));
+    for (QCheckBox *box : spd) {
+        if (box->accessibleDescription() != belongTo)
+            box->setAccessibleDescription(belongTo);
+    }
     editReady = true;
 }
 

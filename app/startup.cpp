@@ -21,9 +21,10 @@ namespace {
 // milliseconds to decode.
 class AfterFirstPaint : public QObject {
 public:
-    explicit AfterFirstPaint(MainWindow *started)
+    AfterFirstPaint(MainWindow *started, const QString &named)
         : QObject(started)
         , window(started)
+        , firmware(named)
     {
         window->installEventFilter(this);
     }
@@ -36,6 +37,10 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 window->finishStartUp();
                 QApplication::setWindowIcon(programIcon());
+                // Once the window is on the screen where the desktop placed it, so that a
+                // message about the firmware opens over it.
+                if (!firmware.isEmpty())
+                    window->openFirmware(firmware);
                 deleteLater();
             });
         }
@@ -44,6 +49,7 @@ protected:
 
 private:
     MainWindow *window;
+    QString firmware;
 };
 
 } // namespace
@@ -57,13 +63,13 @@ Started startProgram(const QStringList &arguments)
     const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
     if (command.exitCode)
         return {nullptr, printAnswer(command)};
+    installTranslations();
     // One front end per program folder: a second start hands its firmware to the running one.
     auto server = std::make_unique<FrontEndServer>();
     if (const std::optional<int> ended =
             becomeTheFrontEnd(*server, ProgramDir(), HandOver{command.firmware}))
         return {nullptr, *ended};
     registerWindowFonts();
-    installTranslations();
 
     auto window = std::make_unique<MainWindow>();
     if (!window->StartUp())
@@ -72,12 +78,10 @@ Started startProgram(const QStringList &arguments)
         server.get(), &FrontEndServer::handedOver, window.get(),
         [w = window.get()](const HandOver &handOver) { w->takeHandOver(handOver.firmware); });
     server.release()->setParent(window.get());
-    new AfterFirstPaint(window.get());
+    new AfterFirstPaint(window.get(), command.firmware);
     window->show();
     // Without activation an X desktop may leave the window without the keyboard focus.
     window->activateWindow();
     window->raise();
-    if (!command.firmware.isEmpty())
-        window->openFirmware(command.firmware);
     return {std::move(window), 0};
 }

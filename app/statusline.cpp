@@ -1,5 +1,6 @@
 #include "app/statusline.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
@@ -9,13 +10,42 @@
 
 using namespace Qt::StringLiterals;
 
-QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width)
+namespace {
+
+// The sentence around the name whole, and the name shortened in its middle to what room is left.
+QString withNameShortened(const QString &before, const QString &name, const QString &after,
+                          const QFontMetrics &metrics, int width)
+{
+    int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+    for (;;) {
+        QString shortened = metrics.elidedText(name, Qt::ElideMiddle, qMax(0, room));
+        if (shortened.isEmpty())
+            shortened = QChar(0x2026);
+        const QString line = before + shortened + after;
+        // Kerning across the joins may take a pixel or two more than the parts did alone.
+        const int excess = metrics.horizontalAdvance(line) - width;
+        if (excess <= 0 || room <= 0)
+            return line;
+        room -= excess;
+    }
+}
+
+} // namespace
+
+QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width,
+                      const QString &name)
 {
     static const QRegularExpression lineBreaks(u"\r\n|[\r\n\u2028\u2029]"_s);
     QString line = text;
     line.replace(lineBreaks, u" "_s);
     if (metrics.horizontalAdvance(line) <= width)
         return line;
+
+    QString shownName = name;
+    shownName.replace(lineBreaks, u" "_s);
+    if (const qsizetype at = shownName.isEmpty() ? -1 : line.lastIndexOf(shownName); at >= 0)
+        return withNameShortened(line.left(at), shownName, line.mid(at + shownName.size()), metrics,
+                                 width);
 
     static const QRegularExpression closingGroup(u"\\s*\\([^()]*\\)$"_s);
     const QRegularExpressionMatch tail = closingGroup.match(line);
@@ -32,6 +62,19 @@ StatusLine::StatusLine(QWidget *parent)
 {
     // A file name is shown as it is, never read as markup.
     setTextFormat(Qt::PlainText);
+}
+
+void StatusLine::setStatus(const QString &text, const QString &name)
+{
+    m_name = name;
+    update();
+    if (text != this->text()) {
+        setText(text); // which tells assistive technology of the new name
+        return;
+    }
+    // The same status once more (a second Patch to one file) is told again too.
+    QAccessibleEvent again(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&again);
 }
 
 void StatusLine::setEarlier(const QString &text)
@@ -63,7 +106,7 @@ void StatusLine::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = oneLineStatus(text(), fontMetrics(), area.width());
+    const QString shown = oneLineStatus(text(), fontMetrics(), area.width(), m_name);
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }

@@ -6,19 +6,26 @@
 class QFontMetrics;
 
 // The text drawn for a status text in the given width: on one line, and where it does not fit,
-// shortened in the middle of what comes before a closing "(...)", so that a firmware's long
-// name gives way and its "(N codes)" stays in view.
-QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width);
+// the file name that it holds (name, when given and found in it) shortened in its middle, the
+// rest of the sentence whole, in whatever language; without a name, what comes before a
+// closing "(...)" is shortened in its middle, else the whole line.
+QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width,
+                      const QString &name = {});
 
 // The status line. Its text() is the status exactly as set; only the drawing shortens it, and
 // the tooltip and the accessible name give it whole. A note, such as how many media codes are
-// selected, follows in the tooltip on a line of its own.
+// selected, follows in the tooltip on a line of its own. Assistive technology sees a status
+// bar and is told of every new status.
 class StatusLine : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusLine)
 
 public:
     explicit StatusLine(QWidget *parent = nullptr);
+
+    // Shows a status; name is the file name in it, if any, which gives way where the line is
+    // too short.
+    void setStatus(const QString &text, const QString &name = {});
 
     QString note() const { return m_note; }
     void setNote(const QString &note) { m_note = note; }
@@ -32,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString m_name;
     QString m_note;
     QString m_earlier;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
 // Has assistive technology see the main window as an application's window (a "frame" on
-// AT-SPI): Qt describes a top-level plain QWidget as a filler. Safe to call more than once.
+// AT-SPI), where Qt describes a top-level plain QWidget as a filler, and the status line as a
+// status bar. Safe to call more than once.
 void describeMainWindowToAccessibility();

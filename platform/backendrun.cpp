@@ -49,7 +49,9 @@ const QString ownerFileName = u"owner"_s;
 
 // Runs the back end's command (everything after the first three arguments) and records how it
 // ended. "capture" keeps its output in a file, "hold" keeps a terminal open after a failure
-// with the note, whose "%2" becomes the exit status.
+// with the note, whose "%2" becomes the exit status, and copies what the terminal shows into
+// the same file through tee; the back end's status comes past tee in a file of its own, and is
+// recorded once tee has written the last of the output.
 // The pid file tells the front end which shell to watch and which process group to end. The
 // back end and all it starts carry the run's mark in their environment, so that a process
 // which left the group is found too, even where a terminal server started the shell. The
@@ -59,8 +61,15 @@ const QString runnerLine = uR"(d=$1 mode=$2 note=$3
 shift 3
 { echo $$ >"$d/pid.part" && mv "$d/pid.part" "$d/pid"; } 2>/dev/null
 [ "$mode" = capture ] && [ -d "$d" ] && exec >"$d/output" 2>&1
-QUARNEL_FRONTEND_RUN="$d/backend" "$@"
-s=$?
+if [ "$mode" = hold ] && [ -d "$d" ] && command -v tee >/dev/null 2>&1; then
+    { QUARNEL_FRONTEND_RUN="$d/backend" "$@" 2>&1; echo $? >"$d/backend-status"; } |
+        tee "$d/output"
+    s=$(cat "$d/backend-status" 2>/dev/null)
+    [ -n "$s" ] || s=1
+else
+    QUARNEL_FRONTEND_RUN="$d/backend" "$@"
+    s=$?
+fi
 { echo $s >"$d/status.part" && mv "$d/status.part" "$d/status"; } 2>/dev/null
 if [ "$mode" = hold ] && [ $s -ne 0 ]; then
     printf '\n%s%s%s\n' "${note%%"%2"*}" $s "${note#*"%2"}"
@@ -103,14 +112,16 @@ std::optional<Failure> checkBackendReady(const QString &directory, const QString
         Failure failure = couldNotStartScript(
             script,
             BackendRun::tr("There is no %1 in the program directory %2.").arg(script, shown));
-        // A fresh install carries the demonstration back end in demo/ only.
+        // A fresh install carries the demonstration back end in demo/ only; the box says what
+        // to do in its own text, not behind its details.
         if (QFileInfo(directory + u"demo/"_s + script).isFile())
-            failure.details =
-                BackendRun::tr(
-                    "To try the program with the demonstration back end, which changes no "
-                    "firmware, copy %1 and %2 from its folder %3 into %4.")
-                    .arg(backendScriptName(Backend::Analyzer), backendScriptName(Backend::Patcher),
-                         QDir::toNativeSeparators(directory + u"demo"_s), shown);
+            failure.reason +=
+                u'\n' + BackendRun::tr(
+                            "To try the program with the demonstration back end, which changes no "
+                            "firmware, copy %1 and %2 from its folder %3 into %4.")
+                            .arg(backendScriptName(Backend::Analyzer),
+                                 backendScriptName(Backend::Patcher),
+                                 QDir::toNativeSeparators(directory + u"demo"_s), shown);
         return failure;
     }
     if (!info.isFile())

@@ -20,8 +20,8 @@ class QTimer;
 struct RunEnd {
     std::optional<int> exitStatus;
     QString lastLines;
-    // The kept end of what it printed (at most keptOutputBytes); none where a terminal or a
-    // console window showed it instead.
+    // The kept end of what it printed (at most keptOutputBytes), also where a terminal showed
+    // it; none where a console window showed it instead, or a terminal without tee to copy it.
     std::optional<QByteArray> output = {};
     // The back end's own command ended, but processes that it started still run and may yet
     // deliver its result; workersEnded follows once the last of them is gone.

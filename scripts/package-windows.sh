@@ -165,7 +165,7 @@ done
 find "$folder" \( -name '*.exe' -o -name '*.com' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
 # Text for Windows readers: CR LF lines.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$folder/README.txt"
-sed 's/$/\r/' "$root/demo/README.md" >"$folder/DEMO-README.txt"
+sed 's/$/\r/' "$root/packaging/windows/DEMO-README.txt" >"$folder/DEMO-README.txt"
 install -m 644 "$root/demo/analyze.bat" "$root/demo/quarnel.bat" "$root/demo/demo-table.dat" \
     "$root/demo/sample-firmware.bin" "$folder/"
 

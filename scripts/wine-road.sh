@@ -150,6 +150,12 @@ sleep 1
 shot patched
 
 cmp -s "$output" "$firmware" || fail "the demonstration patcher's copy differs from the firmware"
+# A read-only output may be chosen (FOS_NOREADONLYRETURN, 0x8000, is not set).
+options=$(sed -n "s/.*the system's Save dialog, with no default extension, options \(0x[0-9a-f]*\).*/\1/p" \
+    "$work/program.log" | head -n 1)
+if [ -z "$options" ] || [ $((options & 0x8000)) -ne 0 ]; then
+    fail "the Save dialog was set up with options ${options:-(none logged)}, which refuse a read-only file"
+fi
 
 # Patch once more to the same name: the system's own dialog asks before the file is replaced,
 # in a box of its own with the dialog's title. Without a window manager Wine gives the

@@ -19,4 +19,7 @@ struct Report {
     std::optional<QString> warning;
     std::optional<QString> information = {};
     std::optional<QString> earlier = {};
+    // The file name in status or statusAfterMessage, if any: where the line is too short, the
+    // name gives way in its middle and the rest of the sentence stays whole.
+    QString statusName = {};
 };

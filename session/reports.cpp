@@ -72,6 +72,7 @@ Report Reports::tableRead(const TableRead &table, const QString &firmwareName,
     Report report;
     // The count goes in first and the name last, so that a "%1" in the file name stays as it is.
     report.status = tr("%1 (%n codes)", nullptr, int(table.rows.size())).arg(firmwareName);
+    report.statusName = firmwareName;
     if (table.leftoverBytes > 0)
         report.warning = leftoverWarning(tableName, table.leftoverBytes);
     return report;
@@ -86,9 +87,11 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
         return patchFailed(
             {tr("The patcher ended with exit status %1.").arg(*end.exitStatus), {}, end.lastLines});
     // The edits stay as they are either way, for another try.
-    if (!outputExists)
-        return {tr("The patcher ended, but %1 is missing.").arg(name), {}, {}, {}};
-    return {tr("Patched firmware written to %1.").arg(name), {}, {}, {}};
+    Report report;
+    report.status = outputExists ? tr("Patched firmware written to %1.").arg(name)
+                                 : tr("The patcher ended, but %1 is missing.").arg(name);
+    report.statusName = name;
+    return report;
 }
 
 Report Reports::failed(const Failure &failure)
@@ -98,7 +101,10 @@ Report Reports::failed(const Failure &failure)
 
 Report Reports::editsSaved(const QString &path)
 {
-    return {tr("Edits saved to %1.").arg(QFileInfo(path).fileName()), {}, {}, {}};
+    Report report;
+    report.statusName = QFileInfo(path).fileName();
+    report.status = tr("Edits saved to %1.").arg(report.statusName);
+    return report;
 }
 
 Report Reports::editsApplied(const QString &text)

@@ -2,8 +2,9 @@
 # status, and its text on the right stream with the other one empty.
 #   cmake -DPROGRAM=quarnel-frontend -DVERSION=x.y.z -P cmdline.cmake
 set(failures "")
+set(environment "") # a "cmake -E env" prefix for the cases that change the environment
 function(expect name status stream pattern)
-    execute_process(COMMAND ${PROGRAM} ${ARGN}
+    execute_process(COMMAND ${environment} ${PROGRAM} ${ARGN}
         RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(stream STREQUAL "stdout")
         set(text "${out}")
@@ -24,6 +25,19 @@ expect("-? with a firmware" 0 stdout "Arguments:\n  FIRMWARE" -? A.BIN)
 expect("--version" 0 stdout "^Quarnel Frontend ${VERSION}\n$" --version)
 expect("unknown option" 2 stderr "^Unknown option 'patch'\\.\nUsage: " --patch)
 expect("two firmwares" 2 stderr "^Give at most one firmware image\\.\nUsage: " A.BIN B.BIN)
+
+# A plain start needs a display: without one it says so, naming the display it was given.
+expect("no display" 1 stderr "^quarnel-frontend: cannot open display\n$")
+set(environment ${CMAKE_COMMAND} -E env DISPLAY=:4000)
+expect("a display that does not answer" 1 stderr "^quarnel-frontend: cannot open display: :4000\n$")
+
+# In the system's language, Qt's texts of the command line included.
+set(environment ${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LC_MESSAGES --unset=LANGUAGE
+    LANG=de_DE.UTF-8)
+expect("--help in German" 0 stdout "^Aufruf: [^\n]*quarnel-frontend \\[Optionen\\] \\[FIRMWARE\\]\n"
+    --help)
+expect("unknown option in German" 2 stderr "^Unbekannte Option 'patch'\\.\nAufruf: " --patch)
+expect("no display in German" 1 stderr "^quarnel-frontend: Anzeige kann nicht ge")
 
 if(failures)
     message(FATAL_ERROR "${failures}")

@@ -196,9 +196,10 @@ private slots:
         const QString missing = u"There is no analyze.sh in the program directory %1."_s;
         QTest::newRow("missing") << u"missing"_s << missing << QString();
         QTest::newRow("missing, the demonstration at hand")
-            << u"demo"_s << missing
-            << u"To try the program with the demonstration back end, which changes no firmware, "
-               u"copy analyze.sh and quarnel.sh from its folder %2 into %1."_s;
+            << u"demo"_s
+            << missing + u"\nTo try the program with the demonstration back end, which changes no "
+                         u"firmware, copy analyze.sh and quarnel.sh from its folder %2 into %1."_s
+            << QString();
         QTest::newRow("missing, demo/ without it") << u"demo without it"_s << missing << QString();
         QTest::newRow("directory")
             << u"directory"_s << u"analyze.sh is not a regular file"_s << QString();
@@ -385,7 +386,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(QString, details);
         ProgramDirFixture dir;
-        dir.writeBackend(u"quarnel.sh"_s, "exit 5\n");
+        dir.writeBackend(u"quarnel.sh"_s, "echo warned; echo more >&2; exit 5\n");
         const QString terminal =
             standIn.isEmpty() ? dir.file(u"term"_s) : dir.writeTerminal(standIn);
         BackendRun run;
@@ -417,7 +418,8 @@ private slots:
         if (status >= 0) {
             QVERIFY(end);
             QCOMPARE(end->exitStatus, std::optional<int>(status));
-            QVERIFY(!end->output); // the terminal showed it
+            // Kept as the terminal showed it, with the back end's own status.
+            QCOMPARE(end->output, std::optional<QByteArray>("warned\nmore\n"));
             QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).value(0),
                      (QStringList{u"/fw.bin"_s, u"/out.bin"_s}));
             QVERIFY(run.stop() == std::nullopt); // closes the window held open after the failure

@@ -132,6 +132,8 @@ private slots:
             << u"Ctrl+Z in a box"_s << QList<qint16>{5, 6, 0x23, 1};
         QTest::newRow("menu: every code")
             << u"Restore all loaded speeds"_s << QList<qint16>{21, 6, 0x23, 1};
+        QTest::newRow("Ctrl+Shift+Z while a box has the focus: every code")
+            << u"Ctrl+Shift+Z in a box"_s << QList<qint16>{21, 6, 0x23, 1};
     }
     void restore_setsTheBoxesAndMarksAtOnce()
     {
@@ -143,12 +145,14 @@ private slots:
         ui->box(2)->click(); // 1 -> 5
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), u"10100"_s);
 
-        if (how.startsWith(u"Ctrl+Z"_s)) {
+        if (how.startsWith(u"Ctrl+"_s)) {
             ui->window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
             QWidget *focus = how == u"Ctrl+Z"_s ? static_cast<QWidget *>(ui->codes()) : ui->box(3);
             focus->setFocus();
-            QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+            const Qt::KeyboardModifiers shift =
+                how.startsWith(u"Ctrl+Shift"_s) ? Qt::ShiftModifier : Qt::NoModifier;
+            QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | shift);
         } else {
             chooseFromMenu(how);
         }
@@ -183,6 +187,28 @@ private slots:
             text->toPlainText().contains(ProgramDirFixture::patcher() + u"\nCommand line: "_s));
         QUARNEL_TRY_VERIFY(text->toPlainText().contains(u"Exit status: 6\n"_s));
         window->close();
+    }
+
+    // Shift+F10 opens the menu below the selected entry, as the menu key does, and every
+    // command in it shows the key that runs it anywhere in the window.
+    void menuCommands_showTheirKeys()
+    {
+        ui->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        ui->clickEntry(2);
+        chooseFromMenu(QString(), ShiftF10);
+        const QRect entry = ui->codes()->visualRect(ui->codes()->model()->index(2, 0));
+        QCOMPARE(menuAt, ui->codes()->viewport()->mapToGlobal(entry.bottomLeft()));
+        QCOMPARE(menuKeys, (QStringList{u"Ctrl+Z"_s, u"Ctrl+Shift+Z"_s, u"Ctrl+S"_s, u"Ctrl+I"_s,
+                                        u"Ctrl+B"_s}));
+
+        ui->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        ui->box(3)->setFocus();
+        QTest::keyClick(ui->box(3), Qt::Key_B, Qt::ControlModifier);
+        auto *output = ui->window.findChild<QWidget *>(u"outputWindow"_s);
+        QVERIFY(output && output->isVisible());
+        output->close();
     }
 
     // The list keeps the keys through a click on a box; Tab still reaches the boxes.
@@ -231,11 +257,13 @@ private slots:
     }
 
 private:
-    // Opens the list's context menu as the menu key does and chooses the entry of that text
-    // (none: closes it). Returns the entries it offered.
-    MenuEntries chooseFromMenu(const QString &choice)
+    enum Opener { MenuKey, ShiftF10 };
+    // Opens the list's context menu as the menu key (or Shift+F10) does and chooses the entry
+    // of that text (none: closes it). Returns the entries it offered.
+    MenuEntries chooseFromMenu(const QString &choice, Opener opener = MenuKey)
     {
         MenuEntries offered;
+        menuKeys.clear();
         QTimer::singleShot(0, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
@@ -246,6 +274,7 @@ private:
                     continue;
                 const QString text = action->text().remove(u'&');
                 offered.append((action->isEnabled() ? u"+"_s : u"-"_s) + text);
+                menuKeys.append(action->shortcut().toString());
                 if (text == choice)
                     chosen = action;
             }
@@ -255,16 +284,21 @@ private:
                 chosen->trigger();
         });
         QWidget *viewport = ui->codes()->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, viewport->rect().center(),
-                                viewport->mapToGlobal(viewport->rect().center()));
-        QApplication::sendEvent(viewport, &event);
+        if (opener == ShiftF10) {
+            QTest::keyClick(ui->codes(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, viewport->rect().center(),
+                                    viewport->mapToGlobal(viewport->rect().center()));
+            QApplication::sendEvent(viewport, &event);
+        }
         [&] {
             QVERIFY2(!offered.isEmpty(), "no context menu opened");
         }();
         return offered;
     }
 
-    QPoint menuAt; // where the last menu opened
+    QPoint menuAt;        // where the last menu opened
+    QStringList menuKeys; // the key of each of its commands, in its order
 };
 
 QTEST_MAIN(EditMarksTest)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -118,10 +119,18 @@ private slots:
         QVERIFY(!parseHandOver(line));
     }
 
-    // Something that listens under the name and never answers: this start says so and ends
-    // with status 1, and nothing is taken over.
+    // Something that listens under the name and never answers: this start says so, and that
+    // its firmware was not loaded, in a box with the program's icon, and ends with status 1;
+    // nothing is taken over.
+    void frontEndThatDoesNotAnswer_endsTheStartWithStatus1_data()
+    {
+        QTest::addColumn<bool>("withFirmware");
+        QTest::newRow("with a firmware") << true;
+        QTest::newRow("without one") << false;
+    }
     void frontEndThatDoesNotAnswer_endsTheStartWithStatus1()
     {
+        QFETCH(bool, withFirmware);
         ProgramDirFixture dir;
         const QString name =
             instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
@@ -130,14 +139,19 @@ private slots:
         QList<MessageSeam::Shown> messages;
         MessageSeam::capture(&messages);
         FrontEndServer server;
-        const std::optional<int> ended =
-            becomeTheFrontEnd(server, dir.path(), HandOver{dir.file(u"A.BIN"_s)});
+        const QString firmware = withFirmware ? dir.file(u"A.BIN"_s) : QString();
+        QApplication::setWindowIcon(QIcon());
+        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{firmware});
         MessageSeam::capture(nullptr);
         QCOMPARE(ended, std::optional<int>(1));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].isError);
         QCOMPARE(messages[0].text, u"Quarnel Frontend already runs from this program folder, but "
                                    "it did not answer within 10 seconds."_s);
+        const QString notLoaded = u"The firmware %1 was not loaded.\n"_s.arg(firmware);
+        QCOMPARE(messages[0].reason.startsWith(notLoaded), withFirmware);
+        QVERIFY(messages[0].reason.contains(u"Only one Quarnel Frontend at a time"_s));
+        QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(silent.isListening());
     }
 

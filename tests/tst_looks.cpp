@@ -161,6 +161,16 @@ private slots:
         QToolTip::hideText();
     }
 
+    // Assistive technology sees a status bar, whose name is the whole status.
+    void statusLine_isAStatusBarToScreenReaders()
+    {
+        auto *status = ui->window.findChild<StatusLine *>(u"status"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(status);
+        QCOMPARE(accessible->role(), QAccessible::StatusBar);
+        status->setStatus(longName + u" (2 codes)"_s, longName);
+        QCOMPARE(accessible->text(QAccessible::Name), longName + u" (2 codes)"_s);
+    }
+
     void emptyFocusedList_showsTheFocus()
     {
         ui->window.activateWindow();
@@ -238,6 +248,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(started.window.get(), backendWaitMs));
         QUARNEL_TRY_COMPARE(QApplication::windowIcon().availableSizes(),
                             programIcon().availableSizes());
+    }
+
+    // A firmware named on the command line is opened once the window is on the screen, so that
+    // a message about it opens over the window, not where a window not yet placed would be.
+    void firmwareFromTheCommandLine_isOpenedOnceTheWindowIsShown()
+    {
+        const QString missing = ui->dir.file(u"missing.bin"_s);
+        const Started started = startProgram({u"quarnel-frontend"_s, missing});
+        QVERIFY(started.window);
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
+        QTRY_COMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QVERIFY2(ui->messages[0].text.contains(u"missing.bin"_s), qPrintable(ui->messages[0].text));
     }
 };
 

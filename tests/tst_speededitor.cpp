@@ -1,4 +1,5 @@
 // The speed boxes in the window: what a selection shows and what a click stores.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QListView>
 #include <QPushButton>
@@ -47,6 +48,25 @@ private slots:
         QCOMPARE(ui->boxes(&QCheckBox::isChecked), checked);
         QCOMPARE(ui->box(1)->text(), secondCaption);
         QVERIFY(ui->window.isEditReady());
+    }
+
+    // A screen reader tells which code the boxes belong to, or how many.
+    void boxes_nameTheirCodesToScreenReaders()
+    {
+        const auto descriptions = [this] {
+            QStringList found;
+            for (int i = 0; i < SpeedMask::boxCount; ++i)
+                found.append(QAccessible::queryAccessibleInterface(ui->box(i))
+                                 ->text(QAccessible::Description));
+            found.removeDuplicates();
+            return found;
+        };
+        QCOMPARE(descriptions(), QStringList{QString()});
+        ui->clickEntry(1);
+        QCOMPARE(descriptions(), QStringList{u"Plus 3          +R/W"_s});
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          ui->codes()->visualRect(ui->codes()->model()->index(3, 0)).center());
+        QCOMPARE(descriptions(), QStringList{u"2 media codes"_s});
     }
 
     void ordinaryAfterPlus_offers1xAgain()

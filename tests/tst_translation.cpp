@@ -18,7 +18,9 @@
 
 #include <map>
 
+#include "app/statusline.h"
 #include "app/translator.h"
+#include "session/reports.h"
 #include "session/session.h"
 #include "windowdriver.h"
 
@@ -177,6 +179,59 @@ private slots:
             QVERIFY2(status->fontMetrics().horizontalAdvance(text) <=
                          status->contentsRect().width(),
                      qPrintable(text));
+    }
+
+    // A status too long for its line keeps its German sentence whole: only the file name in
+    // it gives way, in its middle, and the line draws just that.
+    void germanStatus_shortensOnlyTheFileName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("table read") << u"table"_s;
+        QTest::newRow("patched firmware written") << u"written"_s;
+        QTest::newRow("patched firmware missing") << u"missing"_s;
+        QTest::newRow("edits saved") << u"saved"_s;
+    }
+    void germanStatus_shortensOnlyTheFileName()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(installTranslations(QLocale(QLocale::German, QLocale::Germany)));
+        const QString name = u"Brenner-Firmware-Version-1.23-mit-einem-langen-Dateinamen.bin"_s;
+        const QString path = QDir::toNativeSeparators(QDir::tempPath() + u'/' + name);
+        const Report report =
+            kind == u"table"_s     ? Reports::tableRead(TableRead{}, name, u"fe_input.dat"_s)
+            : kind == u"written"_s ? Reports::patcherEnded(path, RunEnd{0, {}}, true)
+            : kind == u"missing"_s ? Reports::patcherEnded(path, RunEnd{0, {}}, false)
+                                   : Reports::editsSaved(path);
+        QVERIFY(report.status);
+        const QString text = *report.status;
+        QCOMPARE(report.statusName, name);
+        const qsizetype at = text.indexOf(name);
+        QVERIFY(at >= 0);
+        const QString before = text.left(at);
+        const QString after = text.mid(at + name.size());
+
+        WindowDriver ui;
+        auto *status = ui.window.findChild<StatusLine *>(u"status"_s);
+        const int width = status->contentsRect().width();
+        const QString shown = oneLineStatus(text, status->fontMetrics(), width, name);
+        QVERIFY2(status->fontMetrics().horizontalAdvance(shown) <= width, qPrintable(shown));
+        QVERIFY2(shown.startsWith(before) && shown.endsWith(after), qPrintable(shown));
+        const QString shortName =
+            shown.sliced(before.size(), shown.size() - text.size() + name.size());
+        const qsizetype cut = shortName.indexOf(u'\u2026');
+        // Enough of the name to tell it by, at both of its ends.
+        QVERIFY2(cut >= 4 && cut <= shortName.size() - 5, qPrintable(shown));
+        QVERIFY(name.startsWith(shortName.left(cut)));
+        QVERIFY(name.endsWith(shortName.mid(cut + 1)));
+
+        status->setStatus(text, name);
+        QLabel expected(shown);
+        expected.setFont(status->font());
+        expected.setAlignment(status->alignment());
+        expected.setTextFormat(Qt::PlainText);
+        expected.setFixedSize(status->size());
+        QCOMPARE(status->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // A translator's slip would show a wrong number or lose a key: each translation keeps the

@@ -117,6 +117,14 @@
         <translation>Geben Sie höchstens ein Firmware-Abbild an.</translation>
     </message>
     <message>
+        <source>cannot open display</source>
+        <translation>Anzeige kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>cannot open display: %1</source>
+        <translation>Anzeige kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
         <source>Patches FIRMWARE without a window: applies the edits in EDITS (saved edits or a config.pl), as Apply Edits from File does, and has the patcher write the patched firmware to OUTPUT.</source>
         <translation>Patcht FIRMWARE ohne Fenster: übernimmt die Änderungen aus EDITS (gespeicherte Änderungen oder eine config.pl) wie „Änderungen aus Datei übernehmen“ und lässt den Patcher die gepatchte Firmware nach OUTPUT schreiben.</translation>
     </message>
@@ -260,6 +268,10 @@
         <source>Wait until it has ended, then start again.</source>
         <translation>Warten Sie, bis er beendet ist, und starten Sie dann erneut.</translation>
     </message>
+    <message>
+        <source>The firmware %1 was not loaded.</source>
+        <translation>Die Firmware %1 wurde nicht geladen.</translation>
+    </message>
 </context>
 <context>
     <name>Instance</name>
@@ -341,6 +353,13 @@
     <message>
         <source>%1 media codes selected.</source>
         <translation>%1 Medien-Codes ausgewählt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n media codes</source>
+        <translation>
+            <numerusform>%n Medien-Code</numerusform>
+            <numerusform>%n Medien-Codes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -482,11 +501,11 @@ Soll sie überschrieben werden?</translation>
     </message>
     <message>
         <source>The patcher ended, but %1 is missing.</source>
-        <translation>Das Patchprogramm ist beendet, aber %1 fehlt.</translation>
+        <translation>Patchprogramm beendet, aber %1 fehlt.</translation>
     </message>
     <message>
         <source>Patched firmware written to %1.</source>
-        <translation>Gepatchte Firmware nach %1 geschrieben.</translation>
+        <translation>Firmware gepatcht: %1</translation>
     </message>
     <message>
         <source>Patch failed.</source>

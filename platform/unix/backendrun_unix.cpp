@@ -204,9 +204,11 @@ void BackendRun::check()
     }
     const auto endWithStatus = [this](std::optional<int> status) {
         m_ended = true;
-        const QByteArray output = outputTail(runFile(u"output"_s));
-        const RunEnd end{status, lastLines(output),
-                         m_terminalName.isEmpty() ? std::optional(output) : std::nullopt,
+        const QString outputFile = runFile(u"output"_s);
+        const QByteArray output = outputTail(outputFile);
+        // A terminal's copy is there wherever tee could be run.
+        const bool kept = m_terminalName.isEmpty() || QFileInfo::exists(outputFile);
+        const RunEnd end{status, lastLines(output), kept ? std::optional(output) : std::nullopt,
                          processesLeft(true)};
         if (!end.workersLeft)
             finish();

@@ -12,3 +12,9 @@ QStringList programArguments(int argc, char *argv[])
 }
 
 void attachParentConsole() {}
+
+void printText(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}

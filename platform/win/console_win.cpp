@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <io.h>
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -38,4 +40,19 @@ void attachParentConsole()
         std::freopen("CONOUT$", "w", stdout);
     if (errorUnset)
         std::freopen("CONOUT$", "w", stderr);
+}
+
+void printText(std::FILE *stream, const QString &text)
+{
+    std::fflush(stream);
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(handle, reinterpret_cast<const wchar_t *>(text.utf16()), DWORD(text.size()),
+                      &written, nullptr);
+        return;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }

@@ -61,8 +61,10 @@ std::optional<QString> askSystemSaveFile(QWidget *parent, const QString &title,
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     // The system asks before a file is replaced; no default extension is set, so none is added.
-    options |= FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST |
-               FOS_NOREADONLYRETURN | FOS_NOCHANGEDIR;
+    // A read-only file may be chosen, as Qt's own dialog allows: the patcher that cannot write
+    // it says why.
+    options |= FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR;
+    options &= ~FILEOPENDIALOGOPTIONS(FOS_NOREADONLYRETURN);
     options &= ~FILEOPENDIALOGOPTIONS(FOS_STRICTFILETYPES);
     dialog->SetOptions(options);
 
@@ -78,7 +80,8 @@ std::optional<QString> askSystemSaveFile(QWidget *parent, const QString &title,
             dialog->SetFolder(item.get());
     }
 
-    qCInfo(lcSaveDialog, "the system's Save dialog, with no default extension");
+    qCInfo(lcSaveDialog, "the system's Save dialog, with no default extension, options %#lx",
+           static_cast<unsigned long>(options));
     const HWND owner = parent ? HWND(parent->window()->winId()) : nullptr;
     const HRESULT shown = dialog->Show(owner);
     // The window that asked takes the keyboard again, as after Qt's own dialogs.

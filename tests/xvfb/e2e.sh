@@ -13,6 +13,10 @@
 #             focus back once the list was filled
 #   cmdline   a firmware named on the command line, relative to the folder the program was
 #             started in, is analyzed and listed at start
+#   fresh-install  under a window manager, a fresh install (the back end only in demo/) started
+#             with a firmware: the message about the missing analyzer opens over the window
+#   accessibility  over AT-SPI, as a screen reader sees it: the status line is a status bar that
+#             tells each new status, and the speed boxes name the selected media code
 #   odd-folder  started from a folder whose name is not valid UTF-8, the program says so and
 #             ends, acting on no folder
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -30,6 +34,16 @@ missing_tools=$(xs_missing_tools)
 if [ -n "$missing_tools" ]; then
     echo "skipped: not installed: $missing_tools"
     exit 77
+fi
+
+# The accessibility case runs on a session bus of its own, which AT-SPI's bus is found on.
+if [ "$case_name" = accessibility ] && [ -z "${QUARNEL_E2E_OWN_BUS:-}" ]; then
+    if ! command -v dbus-run-session >/dev/null 2>&1 || [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
+        ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        echo "skipped: not installed: dbus-run-session, at-spi2-core or python3-pyatspi"
+        exit 77
+    fi
+    QUARNEL_E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
 XS_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-e2e.XXXXXX")
@@ -61,7 +75,7 @@ mkdir -p "$program" "${firmware%/*}" "$outdir" "$XS_WORK/elsewhere"
 cp "$executable" "$program/quarnel-frontend"
 cp "$here/fixture/analyze.sh" "$here/fixture/quarnel.sh" "$program/"
 printf 'firmware bytes\n' >"$firmware"
-xs_tool_dir "$XS_WORK/bin" mv cp sleep
+xs_tool_dir "$XS_WORK/bin" mv cp sleep tee
 
 start() {
     xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
@@ -290,6 +304,48 @@ cmdline)
     xs_args_are "$program/analyze.args" "$firmware" ||
         xs_die "the analyzer received $(xs_show_args "$program/analyze.args")"
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    ;;
+
+fresh-install)
+    xs_start_wm || {
+        echo "skipped: openbox is not installed"
+        exit 77
+    }
+    mkdir -p "$program/demo"
+    mv "$program/analyze.sh" "$program/quarnel.sh" "$program/demo/"
+    xs_start_program "$program/quarnel-frontend" "$XS_WORK/elsewhere" "$XS_WORK/bin" \
+        "$XS_WORK/program.log" "$firmware"
+    main=$(xs_wait_window "$XS_TITLE")
+    box=$(xs_wait_window "$XS_TITLE" "$main")
+    xs_shot fresh-install
+    read -r mx my mw mh < <(xs_geometry "$main")
+    read -r bx by bw bh < <(xs_geometry "$box")
+    cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    if [ "$cx" -lt "$mx" ] || [ "$cx" -ge $((mx + mw)) ] || [ "$cy" -lt "$my" ] || [ "$cy" -ge $((my + mh)) ]; then
+        xs_die "the message box ($bw x $bh at $bx,$by) is not over the window ($mw x $mh at $mx,$my)"
+    fi
+    xs_keys "$box" Return
+    xs_wait_window_gone "$box" "$XS_TITLE"
+    ;;
+
+accessibility)
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$XS_WORK/at-spi.log" 2>&1 &
+    at_spi=$!
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start
+    /usr/bin/python3 "$here/accessibility.py" "$XS_WORK" >"$XS_WORK/accessibility.log" 2>&1 &
+    reader=$!
+    xs_wait_file "$XS_WORK/listening" 'the screen reader stand-in'
+    load
+    poll 10 grep -qx 'Waiting for media code analysis...' "$XS_WORK/told" ||
+        xs_die "the wait was not told: $(cat "$XS_WORK/accessibility.log")"
+    release_table
+    xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded
+    xs_keys "$main" Down
+    xs_expect "$main" 'list=text sel=0 boxes=-xxoo cap=2.4x patch=on' key-first-entry
+    touch "$XS_WORK/go"
+    wait "$reader" || xs_die "what AT-SPI showed: $(cat "$XS_WORK/accessibility.log")"
+    kill "$at_spi" 2>/dev/null || :
     ;;
 
 odd-folder)

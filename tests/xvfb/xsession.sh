@@ -12,6 +12,7 @@ XS_NAME=${XS_NAME:-xsession}
 # shellcheck disable=SC2034 # for the callers
 XS_TITLE='Quarnel Frontend'
 XS_XVFB_PID=
+XS_WM_PID=
 XS_PROGRAM_PID=
 XS_SHOT_COUNT=0
 XS_STATE=
@@ -48,11 +49,16 @@ xs_cleanup() {
         kill "$XS_PROGRAM_PID" 2>/dev/null || :
         wait "$XS_PROGRAM_PID" 2>/dev/null || :
     fi
+    if [ -n "$XS_WM_PID" ]; then
+        kill "$XS_WM_PID" 2>/dev/null || :
+        wait "$XS_WM_PID" 2>/dev/null || :
+    fi
     if [ -n "$XS_XVFB_PID" ]; then
         kill "$XS_XVFB_PID" 2>/dev/null || :
         wait "$XS_XVFB_PID" 2>/dev/null || :
     fi
     XS_PROGRAM_PID=
+    XS_WM_PID=
     XS_XVFB_PID=
 }
 
@@ -64,6 +70,27 @@ xs_begin() {
     # 640x480 holds the file dialog whole.
     start_xvfb "$XS_WORK" 640x480x24 || xs_die "Xvfb did not start"
     XS_XVFB_PID=$XVFB_PID
+}
+
+xs_wm_running_() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# xs_start_wm: a window manager on the display, as on a desktop, which frames and places the
+# windows; returns once it manages the screen. Fails when openbox is not installed.
+xs_start_wm() {
+    command -v openbox >/dev/null 2>&1 || return 1
+    mkdir -p "$XS_WORK/home"
+    HOME="$XS_WORK/home" openbox --sm-disable >"$XS_WORK/openbox.log" 2>&1 &
+    XS_WM_PID=$!
+    poll 10 xs_wm_running_ || xs_die "openbox did not start: $(tail -n 5 "$XS_WORK/openbox.log")"
+}
+
+# xs_geometry WINDOW: prints its place on the screen and its size, "X Y WIDTH HEIGHT".
+xs_geometry() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+    printf '%s %s %s %s\n' "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
 
 # xs_tool_dir DIR TOOL...: a PATH for the program that holds only these tools. In particular
@@ -87,7 +114,8 @@ xs_start_program() {
     mkdir -p "$XS_WORK/home" "$XS_WORK/runtime"
     chmod 700 "$XS_WORK/runtime"
     local keep=() name
-    for name in UBSAN_OPTIONS LSAN_OPTIONS; do
+    # The session bus and the switch that has Qt talk to AT-SPI, where a case sets them.
+    for name in UBSAN_OPTIONS LSAN_OPTIONS DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON; do
         [ -n "${!name:-}" ] && keep+=("$name=${!name}")
     done
     # In a sanitizer build: the X keyboard library hands strndup() atom names that are not
