@@ -241,7 +241,7 @@ status=0
 in_cmd "$cli_program" "" || status=$?
 [ "$status" -eq 0 ] || fail "quarnel-frontend.com for a window ended with status $status: $(cat "$work/cli.log")"
 more_windows() { [ "$(count_windows)" -gt "$windows_before" ]; }
-poll 30 more_windows || fail "quarnel-frontend.com started no window"
+poll "$wait_seconds" more_windows || fail "quarnel-frontend.com started no window"
 sleep 1
 shot window-from-cmd
 

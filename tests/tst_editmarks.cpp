@@ -194,7 +194,7 @@ private slots:
     void menuCommands_showTheirKeys()
     {
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         ui->clickEntry(2);
         chooseFromMenu(QString(), ShiftF10);
         const QRect entry = ui->codes()->visualRect(ui->codes()->model()->index(2, 0));
@@ -203,7 +203,7 @@ private slots:
                                         u"Ctrl+B"_s}));
 
         ui->window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ui->window));
+        QVERIFY(QTest::qWaitForWindowActive(&ui->window, backendWaitMs));
         ui->box(3)->setFocus();
         QTest::keyClick(ui->box(3), Qt::Key_B, Qt::ControlModifier);
         auto *output = ui->window.findChild<QWidget *>(u"outputWindow"_s);

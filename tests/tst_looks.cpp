@@ -258,8 +258,8 @@ private slots:
         const Started started = startProgram({u"quarnel-frontend"_s, missing});
         QVERIFY(started.window);
         QVERIFY(ui->messages.isEmpty());
-        QVERIFY(QTest::qWaitForWindowExposed(started.window.get()));
-        QTRY_COMPARE(ui->messages.size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(started.window.get(), backendWaitMs));
+        QUARNEL_TRY_COMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
         QVERIFY2(ui->messages[0].text.contains(u"missing.bin"_s), qPrintable(ui->messages[0].text));
     }

@@ -337,7 +337,7 @@ accessibility)
     reader=$!
     xs_wait_file "$XS_WORK/listening" 'the screen reader stand-in'
     load
-    poll 10 grep -qx 'Waiting for media code analysis...' "$XS_WORK/told" ||
+    poll "$wait_seconds" grep -qx 'Waiting for media code analysis...' "$XS_WORK/told" ||
         xs_die "the wait was not told: $(cat "$XS_WORK/accessibility.log")"
     release_table
     xs_expect "$main" "list=text sel=none boxes=----- cap=2x patch=on" loaded

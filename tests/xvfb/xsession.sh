@@ -83,7 +83,7 @@ xs_start_wm() {
     mkdir -p "$XS_WORK/home"
     HOME="$XS_WORK/home" openbox --sm-disable >"$XS_WORK/openbox.log" 2>&1 &
     XS_WM_PID=$!
-    poll 10 xs_wm_running_ || xs_die "openbox did not start: $(tail -n 5 "$XS_WORK/openbox.log")"
+    poll "$wait_seconds" xs_wm_running_ || xs_die "openbox did not start: $(tail -n 5 "$XS_WORK/openbox.log")"
 }
 
 # xs_geometry WINDOW: prints its place on the screen and its size, "X Y WIDTH HEIGHT".
