@@ -9,6 +9,7 @@
 #include "model/mediacoderecord.h"
 #include "patch/configlines.h"
 #include "patch/perlliteral.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -188,8 +189,8 @@ EditsRead readEditsFile(const QString &path)
 {
     const QString name = QDir::toNativeSeparators(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {Failure{EditsFile::tr("Could not open %1.").arg(name), file.errorString()}, 0, {}};
+    if (const std::optional<QString> reason = openUserFile(file))
+        return {Failure{EditsFile::tr("Could not open %1.").arg(name), *reason}, 0, {}};
     if (file.size() > largestEditsFile)
         return refused(name, 0, EditsFile::tr("The file is larger than any that Patch writes."));
     const QByteArray text = file.read(largestEditsFile + 1);

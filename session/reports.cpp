@@ -77,7 +77,7 @@ Report Reports::tableRead(const TableRead &table, const QString &firmwareName,
     return report;
 }
 
-Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists)
+Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, Output output)
 {
     const QString name = QFileInfo(outputPath).fileName();
     if (!end.exitStatus)
@@ -86,8 +86,10 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
         return patchFailed(
             {tr("The patcher ended with exit status %1.").arg(*end.exitStatus), {}, end.lastLines});
     // The edits stay as they are either way, for another try.
-    if (!outputExists)
+    if (output == Output::Missing)
         return {tr("The patcher ended, but %1 is missing.").arg(name), {}, {}, {}};
+    if (output == Output::Unchanged)
+        return {tr("The patcher ended, but %1 was not changed.").arg(name), {}, {}, {}};
     return {tr("Patched firmware written to %1.").arg(name), {}, {}, {}};
 }
 

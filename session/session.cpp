@@ -103,8 +103,7 @@ Report Session::loadNamed(const QString &path)
 
 Report Session::readTable()
 {
-    QFile file(analysis->tablePath());
-    TableRead table = readCodeTable(file, codeTableFileName);
+    TableRead table = readCodeTableFile(analysis->tablePath(), codeTableFileName);
     // Windows lets no one read a file that its writer holds open: while the analyzer runs, a
     // table that cannot be read is looked at again, and only the one it ends with counts.
     if (table.failure && analysis->analyzerRunning()) {
@@ -203,11 +202,13 @@ Report Session::patch(const QString &outputPath)
     if (Report written = writePatchConfig(); written.failure)
         return written;
     const int operation = m_operations + 1;
+    // An output that is still the file it was has not been written, whatever the status says.
+    std::optional<FileIdentity> outputBefore = fileIdentity(outputPath);
     if (const auto failure = patcher->start(operation, m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
     m_operations = m_lastPatchRun = operation;
     runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
-    PatchRun started{operation, outputPath, m_table, m_state.rows.masks()};
+    PatchRun started{operation, outputPath, m_table, m_state.rows.masks(), outputBefore};
     for (PatchRun &other : m_patchRuns) {
         if (other.outputPath == outputPath)
             other.sharedOutput = started.sharedOutput = true;
@@ -241,16 +242,20 @@ void Session::analyzerEnded(const RunEnd &end)
 
 void Session::patcherEnded(int operation, const QString &outputPath, const RunEnd &end)
 {
-    const bool outputExists = QFileInfo::exists(outputPath);
+    const std::optional<FileIdentity> outputAfter = fileIdentity(outputPath);
     if (operation == m_lastPatchRun)
         runEnded(Backend::Patcher, end);
     // The patched firmware holds the masks that config.pl held when its run started, unless
     // another run wrote it too.
     const std::optional<PatchRun> ended = patchEnded(operation);
-    if (ended && !ended->sharedOutput && end.exitStatus == 0 && outputExists &&
+    using Output = Reports::Output;
+    const Output output = !outputAfter                                   ? Output::Missing
+                          : ended && ended->outputBefore == *outputAfter ? Output::Unchanged
+                                                                         : Output::Written;
+    if (ended && !ended->sharedOutput && end.exitStatus == 0 && output == Output::Written &&
         ended->table == m_table && ended->masks.size() == m_state.rows.size())
         m_writtenMasks = ended->masks;
-    emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, outputExists)));
+    emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, output)));
 }
 
 std::optional<Session::PatchRun> Session::patchEnded(int operation)

@@ -6,6 +6,7 @@
 
 #include "model/appstate.h"
 #include "platform/backend.h"
+#include "platform/samefile.h"
 #include "session/lastrun.h"
 #include "session/report.h"
 
@@ -87,13 +88,14 @@ signals:
 
 private:
     // A patcher run until it ends, named by its operation's number: the masks that config.pl
-    // held at its start, of that table. Where another run wrote the same output meanwhile,
-    // which masks the output holds is not known.
+    // held at its start, of that table, and the output file as it was before. Where another
+    // run wrote the same output meanwhile, which masks the output holds is not known.
     struct PatchRun {
         int operation = 0;
         QString outputPath;
         quint64 table = 0;
         QList<qint16> masks;
+        std::optional<FileIdentity> outputBefore;
         bool sharedOutput = false;
     };
 

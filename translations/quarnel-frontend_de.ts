@@ -464,6 +464,10 @@ Soll sie überschrieben werden?</translation>
         <source>Edits saved to %1.</source>
         <translation>Änderungen in %1 gespeichert.</translation>
     </message>
+    <message>
+        <source>The patcher ended, but %1 was not changed.</source>
+        <translation>Das Patchprogramm ist beendet, aber %1 wurde nicht verändert.</translation>
+    </message>
 </context>
 <context>
     <name>TableReader</name>
@@ -486,6 +490,29 @@ Soll sie überschrieben werden?</translation>
     <message>
         <source>%1 ends in an incomplete record of %2 bytes; it was ignored.</source>
         <translation>%1 endet mit einem unvollständigen Datensatz von %2 Bytes; er wurde übergangen.</translation>
+    </message>
+</context>
+<context>
+    <name>UserFile</name>
+    <message>
+        <source>%1 is a named pipe, not a file.</source>
+        <translation>%1 ist eine benannte Pipe, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a socket, not a file.</source>
+        <translation>%1 ist ein Socket, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a file.</source>
+        <translation>%1 ist ein Gerät, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
     </message>
 </context>
 </TS>
