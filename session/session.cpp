@@ -184,6 +184,10 @@ Report Session::applyEditsFile(const QString &path)
     if (read.failure)
         return Reports::failed(*read.failure);
     const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
+    if (applied.refused)
+        return Reports::failed(editsFileRefused(
+            QDir::toNativeSeparators(path),
+            refusedEditText(*applied.refused, read.lines.at(applied.refused->edit))));
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
         m_state.rows.setMask(i, applied.masks.at(i));
     if (!m_state.rows.isEmpty())

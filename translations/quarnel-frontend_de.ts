@@ -23,6 +23,26 @@
         <source>This firmware does not carry %1 of the file&apos;s media codes, among them %2.</source>
         <translation>Diese Firmware enthält %1 der Medien-Codes der Datei nicht, darunter %2.</translation>
     </message>
+    <message>
+        <source>This firmware holds the media code %1 fewer times than the file; its further edits were not applied.</source>
+        <translation>Diese Firmware enthält den Medien-Code %1 seltener als die Datei; seine weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>This firmware holds %1 of the file&apos;s media codes fewer times than the file: %2. Their further edits were not applied.</source>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei seltener als die Datei: %2. Ihre weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>This firmware holds %1 of the file&apos;s media codes fewer times than the file, among them %2. Their further edits were not applied.</source>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei seltener als die Datei, darunter %2. Ihre weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a line that Patch writes: the media code %2 is plus-format, which has no 1x.</source>
+        <translation>Zeile %1 ist keine Zeile, wie „Patchen“ sie schreibt: Der Medien-Code %2 hat das Plus-Format, das kein 1x kennt.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a line that Patch writes: its mask %2 holds more than the five speeds.</source>
+        <translation>Zeile %1 ist keine Zeile, wie „Patchen“ sie schreibt: Ihre Maske %2 enthält mehr als die fünf Geschwindigkeiten.</translation>
+    </message>
 </context>
 <context>
     <name>BackendRun</name>
