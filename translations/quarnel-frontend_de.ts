@@ -207,6 +207,49 @@
         <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
         <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
     </message>
+    <message>
+        <source>%1 cannot make sure that it runs only once from this program folder.</source>
+        <translation>%1 kann nicht sicherstellen, dass es nur einmal aus diesem Programmordner läuft.</translation>
+    </message>
+    <message>
+        <source>A program of another user listens at %1, where only yours may. It was told nothing.</source>
+        <translation>Ein Programm eines anderen Benutzers lauscht an %1, wo nur Ihres lauschen darf. Es hat nichts erfahren.</translation>
+    </message>
+    <message>
+        <source>Something that is not a running %1 is in the way at %2. Remove it, then start again.</source>
+        <translation>An %2 ist etwas im Weg, das kein laufendes %1 ist. Entfernen Sie es, und starten Sie dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceFolder</name>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is a link, not a folder.</source>
+        <translation>%1 ist eine Verknüpfung, kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user.</source>
+        <translation>%1 gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>Other users can open %1.</source>
+        <translation>Andere Benutzer können %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>There is no runtime folder of this user&apos;s own.</source>
+        <translation>Es gibt keinen eigenen Laufzeitordner dieses Benutzers.</translation>
+    </message>
+    <message>
+        <source>It needs a folder that only you can open (mode 0700), named by XDG_RUNTIME_DIR. Start it again once there is one.</source>
+        <translation>Es braucht einen Ordner, den nur Sie öffnen können (Modus 0700), angegeben durch XDG_RUNTIME_DIR. Starten Sie es erneut, sobald es einen gibt.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
