@@ -22,7 +22,11 @@
 #include <QSignalSpy>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,6 +34,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -329,8 +334,10 @@ private slots:
         for (int i = 0; i < 300; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
             idle.back()->connectToServer(name);
-            // The server takes callers in its own events, which the wait lets run.
+            // The server takes callers in its own events, which the wait lets run; on Windows
+            // a connection is made at once, and the server's next pipe is made in its events.
             QUARNEL_TRY_COMPARE(idle.back()->state(), QLocalSocket::ConnectedState);
+            QCoreApplication::processEvents();
         }
         const auto handOver = [&](const QString &firmware) {
             QLocalSocket caller;
@@ -350,6 +357,67 @@ private slots:
                                   channelCallerIdleMs + 6 * backendWaitMs);
         handOver(u"/media/B.BIN"_s);
     }
+
+#ifdef Q_OS_LINUX
+    // Out of descriptors, the server cannot take its callers for a moment; it goes on
+    // listening, and takes them once descriptors are there again.
+    void outOfDescriptors_leavesTheServerListening()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(u"s"_s);
+        FrontEndServer server;
+        QStringList taken;
+        connect(&server, &FrontEndServer::handedOver, this,
+                [&taken](const HandOver &handOver) { taken << handOver.firmware; });
+        QVERIFY(server.listen(name));
+
+        int highest = 0;
+        for (const QString &fd :
+             QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files))
+            highest = std::max(highest, fd.toInt());
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit low = before;
+        low.rlim_cur = rlim_t(highest + 8);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> callers;
+        const auto restore = [&] {
+            ::setrlimit(RLIMIT_NOFILE, &before);
+            for (const int fd : callers)
+                ::close(fd);
+            callers.clear();
+        };
+        const auto restored = qScopeGuard(restore);
+        const QByteArray path = QFile::encodeName(name);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        // A few callers wait in the queue, then every descriptor left is taken.
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            QVERIFY(fd >= 0);
+            callers.push_back(fd);
+            QVERIFY2(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0,
+                     std::strerror(errno));
+        }
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            callers.push_back(fd);
+        QCOMPARE(errno, EMFILE);
+        // The listening socket is readable: the server tries to take them now, and cannot.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(name));
+
+        restore();
+        QLocalSocket caller;
+        caller.connectToServer(name);
+        QUARNEL_TRY_COMPARE(caller.state(), QLocalSocket::ConnectedState);
+        caller.write(handOverMessage({u"/media/A.BIN"_s}));
+        QUARNEL_TRY_VERIFY(caller.canReadLine());
+        QCOMPARE(caller.readLine(), handOverAnswer());
+        QUARNEL_TRY_COMPARE(taken, QStringList{u"/media/A.BIN"_s});
+    }
+#endif
 
 #ifndef Q_OS_WIN
     // The socket's folder must be the user's alone: no link, no other owner, no access for
