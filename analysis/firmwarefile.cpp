@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/userfile.h"
+
 namespace {
 
 QString couldNotOpen(const QString &path)
@@ -17,6 +19,8 @@ QString couldNotOpen(const QString &path)
 
 std::optional<Failure> firmwareNameFailure(const QString &path)
 {
+    if (const std::optional<QString> kind = notARegularFile(path))
+        return Failure{couldNotOpen(path), *kind};
     if (!path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path))
         return std::nullopt;
     return Failure{couldNotOpen(path),
@@ -31,9 +35,9 @@ std::optional<Failure> firmwareFileFailure(const QString &path)
     if (auto failure = firmwareNameFailure(path))
         return failure;
     // Opened and closed at once: the analyzer reads the file, the front end only asks whether
-    // it can be read at all.
+    // it can be read at all, and whether it is a file that the analyzer can read to its end.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return Failure{couldNotOpen(path), file.errorString()};
+    if (const std::optional<QString> reason = openUserFile(file))
+        return Failure{couldNotOpen(path), *reason};
+    return std::nullopt;
 }

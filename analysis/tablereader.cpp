@@ -1,12 +1,14 @@
 #include "analysis/tablereader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <array>
 
 #include "analysis/codetable.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -52,6 +54,14 @@ TableRead readCodeTable(QIODevice &device, const QString &name)
         return shorter();
     CodeRows rows(std::move(records));
     return {std::nullopt, std::move(rows), leftover};
+}
+
+TableRead readCodeTableFile(const QString &path, const QString &name)
+{
+    QFile file(path);
+    if (const std::optional<QString> reason = openUserFile(file, QIODevice::Unbuffered))
+        return {Failure{TableReader::tr("Could not open %1.").arg(name), *reason}, {}};
+    return readCodeTable(file, name);
 }
 
 QString leftoverWarning(const QString &fileName, qint64 leftoverBytes)

@@ -20,6 +20,9 @@ struct TableRead {
 // messages call it. Every byte is taken as it is, and bytes after the last whole record are
 // reported, not read. The program, its tests and the fuzz target all read tables here.
 TableRead readCodeTable(QIODevice &device, const QString &name);
+// Reads the table in the file at path as readCodeTable does, once it is known to be a regular
+// file: something else in its place would hold the window on its first read.
+TableRead readCodeTableFile(const QString &path, const QString &name);
 
 // The warning for a table that ends in an incomplete record.
 QString leftoverWarning(const QString &fileName, qint64 leftoverBytes);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 
 #include <cstdio>
 
@@ -27,6 +28,8 @@ OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, i
         return OtherFrontEnd::None;
     case ChannelCall::NoAnswer:
         return OtherFrontEnd::NoAnswer;
+    case ChannelCall::Stranger:
+        return OtherFrontEnd::Stranger;
     case ChannelCall::Answered:
         break;
     }
@@ -74,26 +77,47 @@ bool FrontEndServer::listen(const QString &name)
     return server->listen(name) == LocalChannelServer::Listen::Listening;
 }
 
+namespace {
+
+// Tells why this start ends without a window, on standard error too, as there may be no
+// desktop to show it; the start then ends with status 1.
+int endTheStart(const Failure &failure)
+{
+    std::fputs(qPrintable(failure.what + u'\n' + failure.reason + u'\n'), stderr);
+    // The box stands for the program, which shows no window of its own this time.
+    QApplication::setWindowIcon(programIcon());
+    reportFailure(nullptr, failure);
+    return 1;
+}
+
+QString notSureToRunOnce()
+{
+    return QCoreApplication::translate(
+               "FrontEndInstance",
+               "%1 cannot make sure that it runs only once from this program folder.")
+        .arg(programName());
+}
+
+} // namespace
+
 std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &programDir,
                                      const HandOver &handOver)
 {
     if (programDir.isEmpty())
         return std::nullopt; // the start-up fails on its own and says why
     const QString name = instanceServerAddress(instanceServerName(programDir, currentUserKey()));
+    if (name.isEmpty())
+        return endTheStart({notSureToRunOnce(), instanceFolderFailure().value_or(QString())});
     // A second try covers a start that took the name between the question and the listening.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (handOverToRunning(name, handOver, answerTimeout)) {
         case OtherFrontEnd::TookOver:
             return 0;
-        case OtherFrontEnd::CommandLineRun: {
-            const Failure failure{
-                commandLineRunText(),
-                QCoreApplication::translate("FrontEndInstance",
-                                            "Wait until it has ended, then start again.")};
-            std::fputs(qPrintable(failure.what + u'\n' + failure.reason + u'\n'), stderr);
-            reportFailure(nullptr, failure);
-            return 1;
-        }
+        case OtherFrontEnd::CommandLineRun:
+            return endTheStart(
+                {commandLineRunText(),
+                 QCoreApplication::translate("FrontEndInstance",
+                                             "Wait until it has ended, then start again.")});
         case OtherFrontEnd::NoAnswer: {
             Failure failure{
                 QCoreApplication::translate(
@@ -111,18 +135,26 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
                                                              "The firmware %1 was not loaded.")
                                      .arg(handOver.firmware) +
                                  u'\n' + failure.reason;
-            std::fputs(qPrintable(failure.what + u'\n' + failure.reason + u'\n'), stderr);
-            // The box stands for the program, which shows no window of its own this time.
-            QApplication::setWindowIcon(programIcon());
-            reportFailure(nullptr, failure);
-            return 1;
+            return endTheStart(failure);
         }
+        case OtherFrontEnd::Stranger:
+            return endTheStart(
+                {notSureToRunOnce(),
+                 QCoreApplication::translate("FrontEndInstance",
+                                             "A program of another user listens at %1, where "
+                                             "only yours may. It was told nothing.")
+                     .arg(QDir::toNativeSeparators(name))});
         case OtherFrontEnd::None:
             if (server.listen(name))
                 return std::nullopt;
             break;
         }
     }
-    // The name cannot be had: this front end runs on its own, as before.
-    return std::nullopt;
+    // A second front end in the same folder would share its files with the first one.
+    return endTheStart(
+        {notSureToRunOnce(),
+         QCoreApplication::translate("FrontEndInstance",
+                                     "Something that is not a running %1 is in the way at %2. "
+                                     "Remove it, then start again.")
+             .arg(programName(), QDir::toNativeSeparators(name))});
 }

@@ -13,6 +13,7 @@ enum class OtherFrontEnd {
     TookOver,       // it runs and took the request
     NoAnswer,       // something listens under the name but did not answer in time
     CommandLineRun, // a command-line run holds the folder and takes no request
+    Stranger,       // another user's program listens under the name, and was told nothing
 };
 
 // Asks the front end that listens under name to take the request, waiting at most
@@ -41,7 +42,9 @@ private:
 };
 
 // The start-up's side: the front end of this program folder, this start's or the running
-// one's. Ends with the code the start ends with when another front end took the request or did
-// not answer; nothing when this start is the front end, listening with server.
+// one's. Ends with the code the start ends with when another front end took the request, or
+// when the start cannot be sure that it is the only one: no answer, a stranger listening, no
+// folder of the user's own, or something in the way of the name. Nothing when this start is
+// the front end, listening with server.
 std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &programDir,
                                      const HandOver &handOver);

@@ -98,6 +98,7 @@ private:
 
     Session *session = nullptr;
     bool editReady = false;
+    QString handOverWaiting; // the newest firmware handed over, until it is asked about
 
     CodeLabelModel *labels = nullptr;
     CodeList *codes = nullptr;

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/filedrop.h"
 #include "app/mainwindow.h"
 #include "session/session.h"
@@ -30,16 +32,25 @@ void MainWindow::takeHandOver(const QString &firmware)
     }
     if (firmware.isEmpty())
         return;
+    // One hand-over waits at a time: a newer one takes the place of the waiting one, so that
+    // however many come while a dialog or the question about the edits is open, one question
+    // is asked, for the newest firmware.
+    const bool oneWaits = !handOverWaiting.isEmpty();
+    handOverWaiting = firmware;
+    if (oneWaits)
+        return;
     // Once no dialog waits for an answer, as for a drop; the dialog's answer comes first.
     auto *waiting = new QTimer(this);
     waiting->setInterval(200);
-    const auto tryOpen = [this, waiting, firmware] {
-        if (QApplication::activeModalWidget())
+    const auto tryOpen = [this, waiting] {
+        if (QApplication::activeModalWidget() || handOverWaiting.isEmpty())
             return;
         waiting->deleteLater();
         waiting->stop();
-        if (mayDiscardEdits())
-            openFirmware(firmware);
+        const bool mayGo = mayDiscardEdits();
+        const QString newest = std::exchange(handOverWaiting, QString());
+        if (mayGo)
+            openFirmware(newest);
     };
     connect(waiting, &QTimer::timeout, this, tryOpen);
     waiting->start();

@@ -23,6 +23,7 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
 {
     AppliedEdits result;
     result.masks = rows.masks();
+    constexpr qint16 fiveSpeeds = (1 << SpeedMask::boxCount) - 1;
 
     // The rows of each code, in table order, and how many of them have taken an edit.
     struct Rows {
@@ -37,7 +38,13 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
     }
 
     QSet<QByteArray> named;
-    for (const CodeEdit &edit : edits) {
+    QSet<QByteArray> namedFewer;
+    for (qsizetype e = 0; e < edits.size(); ++e) {
+        const CodeEdit &edit = edits.at(e);
+        if ((edit.mask & ~fiveSpeeds) != 0) {
+            result.refused = AppliedEdits::Refused{e, edit.code, edit.mask, false};
+            break;
+        }
         const QByteArrayView code = edit.code.size() > MediaCodeRecord::codeLength
                                         ? QByteArrayView(edit.code)
                                         : withoutTrailingSpaces(edit.code);
@@ -49,17 +56,41 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
             }
             continue;
         }
-        if (found->taken == found->indexes.size())
+        if (found->taken == found->indexes.size()) {
+            if (!namedFewer.contains(found.key())) {
+                namedFewer.insert(found.key());
+                result.heldFewerTimes.append(found.key());
+            }
             continue;
+        }
         const qsizetype i = found->indexes.at(found->taken++);
-        qint16 mask = edit.mask;
-        if (isPlusFormat(rows.record(i).kind) && !SpeedMask::has(rows.mask(i), 0))
-            mask = qint16(mask & ~SpeedMask::bit(0));
-        result.masks[i] = mask;
+        // The speed boxes offer a plus-format code no 1x, so Patch never writes one for it.
+        if (isPlusFormat(rows.record(i).kind) && SpeedMask::has(edit.mask, 0)) {
+            result.refused = AppliedEdits::Refused{e, edit.code, edit.mask, true};
+            break;
+        }
+        result.masks[i] = edit.mask;
         ++result.applied;
+    }
+    if (result.refused) {
+        const std::optional<AppliedEdits::Refused> refused = result.refused;
+        result = AppliedEdits{rows.masks(), 0, {}, {}, refused};
     }
     return result;
 }
+
+namespace {
+
+// The first few codes by name, in quotes, each as the system's code page shows its bytes.
+QString someNames(const QList<QByteArray> &codes)
+{
+    QStringList names;
+    for (const QByteArray &code : codes.first(qMin(namedCodes, codes.size())))
+        names.append(u'"' + decodeSystem8Bit(code) + u'"');
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 QString appliedEditsText(const AppliedEdits &result)
 {
@@ -72,22 +103,50 @@ QString appliedEditsText(const AppliedEdits &result)
 
 QString notCarriedText(const AppliedEdits &result)
 {
+    QStringList parts;
     const qsizetype missing = result.notCarried.size();
-    if (missing == 0)
-        return {};
-    QStringList names;
-    for (const QByteArray &code : result.notCarried.first(qMin(namedCodes, missing)))
-        names.append(u'"' + decodeSystem8Bit(code) + u'"');
-    QString text;
-    if (missing == 1)
-        text += ApplyEdits::tr("This firmware does not carry the file's media code %1.")
-                    .arg(names.constFirst());
-    else if (names.size() == missing)
-        text += ApplyEdits::tr("This firmware does not carry %1 of the file's media codes: %2.")
-                    .arg(QString::number(missing), names.join(QStringLiteral(", ")));
-    else
-        text += ApplyEdits::tr("This firmware does not carry %1 of the file's media codes, "
-                               "among them %2.")
-                    .arg(QString::number(missing), names.join(QStringLiteral(", ")));
-    return text;
+    if (missing > 0) {
+        const QString names = someNames(result.notCarried);
+        if (missing == 1)
+            parts.append(ApplyEdits::tr("This firmware does not carry the file's media code %1.")
+                             .arg(names));
+        else if (missing <= namedCodes)
+            parts.append(
+                ApplyEdits::tr("This firmware does not carry %1 of the file's media codes: %2.")
+                    .arg(QString::number(missing), names));
+        else
+            parts.append(ApplyEdits::tr("This firmware does not carry %1 of the file's media "
+                                        "codes, among them %2.")
+                             .arg(QString::number(missing), names));
+    }
+    const qsizetype fewer = result.heldFewerTimes.size();
+    if (fewer > 0) {
+        const QString names = someNames(result.heldFewerTimes);
+        if (fewer == 1)
+            parts.append(ApplyEdits::tr("This firmware holds the media code %1 fewer times than "
+                                        "the file; its further edits were not applied.")
+                             .arg(names));
+        else if (fewer <= namedCodes)
+            parts.append(ApplyEdits::tr("This firmware holds %1 of the file's media codes fewer "
+                                        "times than the file: %2. Their further edits were not "
+                                        "applied.")
+                             .arg(QString::number(fewer), names));
+        else
+            parts.append(ApplyEdits::tr("This firmware holds %1 of the file's media codes fewer "
+                                        "times than the file, among them %2. Their further edits "
+                                        "were not applied.")
+                             .arg(QString::number(fewer), names));
+    }
+    return parts.join(u'\n');
+}
+
+QString refusedEditText(const AppliedEdits::Refused &refused, qsizetype line)
+{
+    if (refused.plusFormat1x)
+        return ApplyEdits::tr("Line %1 is not a line that Patch writes: the media code %2 is "
+                              "plus-format, which has no 1x.")
+            .arg(QString::number(line), u'"' + decodeSystem8Bit(refused.code) + u'"');
+    return ApplyEdits::tr("Line %1 is not a line that Patch writes: its mask %2 holds more than "
+                          "the five speeds.")
+        .arg(QString::number(line), QString::number(refused.mask));
 }

@@ -2,7 +2,9 @@
 // refuses it whole, naming a line of the file or the one after its last, or gives edits that
 // Patch can write: codes of at most a code field, without a line break or a trailing space,
 // and masks from 0 to 255. Written again for a table of exactly those codes, they read back
-// as the same edits, and applied to that table, each edit finds its own row.
+// as the same edits, and applied to that table, each edit finds its own row, unless a mask
+// holds more than the five speeds, which refuses them all.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     state.rows.restoreLoadedMasks();
     const AppliedEdits applied = applyEdits(state.rows, read.edits);
-    if (applied.applied != read.edits.size() || !applied.notCarried.isEmpty())
+    // A mask beyond the five speeds is no edit of the speed boxes: the file is applied not at
+    // all.
+    const bool beyondFiveSpeeds = std::any_of(read.edits.cbegin(), read.edits.cend(),
+                                              [](const CodeEdit &edit) { return edit.mask > 31; });
+    if (beyondFiveSpeeds != applied.refused.has_value())
+        violated("a mask beyond the five speeds was applied, or another one refused", text);
+    if (beyondFiveSpeeds) {
+        if (applied.applied != 0 || applied.masks != state.rows.masks())
+            violated("a refused file changed a mask", text);
+        return 0;
+    }
+    if (applied.applied != read.edits.size() || !applied.notCarried.isEmpty() ||
+        !applied.heldFewerTimes.isEmpty())
         violated("an edit did not find its row", text);
     for (qsizetype i = 0; i < read.edits.size(); ++i) {
         if (applied.masks.at(i) != read.edits.at(i).mask)

@@ -9,6 +9,7 @@
 #include "model/mediacoderecord.h"
 #include "patch/configlines.h"
 #include "patch/perlliteral.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -106,10 +107,15 @@ bool readEntry(QByteArrayView line, CodeEdit &edit)
 
 EditsRead refused(const QString &name, qsizetype line, const QString &reason)
 {
-    return {Failure{EditsFile::tr("Could not apply the edits in %1.").arg(name), reason}, line, {}};
+    return {editsFileRefused(name, reason), line, {}, {}};
 }
 
 } // namespace
+
+Failure editsFileRefused(const QString &name, const QString &reason)
+{
+    return Failure{EditsFile::tr("Could not apply the edits in %1.").arg(name), reason};
+}
 
 EditsRead readEdits(QByteArrayView text, const QString &name)
 {
@@ -119,6 +125,7 @@ EditsRead readEdits(QByteArrayView text, const QString &name)
     std::array<bool, listHeaders.size()> listSeen{};
     EditList list = EditList::DashRW;
     QList<CodeEdit> edits;
+    QList<qsizetype> lines;
 
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
@@ -162,8 +169,10 @@ EditsRead readEdits(QByteArrayView text, const QString &name)
                 CodeEdit edit;
                 edit.list = list;
                 taken = readEntry(line, edit);
-                if (taken)
+                if (taken) {
                     edits.append(std::move(edit));
+                    lines.append(lineNumber);
+                }
             }
             break;
         case Place::Ended:
@@ -181,20 +190,21 @@ EditsRead readEdits(QByteArrayView text, const QString &name)
                        EditsFile::tr("The file ends after line %1, before the line \"1;\" "
                                      "that Patch writes last.")
                            .arg(lineNumber));
-    return {std::nullopt, 0, std::move(edits)};
+    return {std::nullopt, 0, std::move(edits), std::move(lines)};
 }
 
 EditsRead readEditsFile(const QString &path)
 {
     const QString name = QDir::toNativeSeparators(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {Failure{EditsFile::tr("Could not open %1.").arg(name), file.errorString()}, 0, {}};
+    if (const std::optional<QString> reason = openUserFile(file))
+        return {Failure{EditsFile::tr("Could not open %1.").arg(name), *reason}, 0, {}, {}};
     if (file.size() > largestEditsFile)
         return refused(name, 0, EditsFile::tr("The file is larger than any that Patch writes."));
     const QByteArray text = file.read(largestEditsFile + 1);
     if (file.error() != QFileDevice::NoError)
-        return {Failure{EditsFile::tr("Could not read %1.").arg(name), file.errorString()}, 0, {}};
+        return {
+            Failure{EditsFile::tr("Could not read %1.").arg(name), file.errorString()}, 0, {}, {}};
     if (text.size() > largestEditsFile)
         return refused(name, 0, EditsFile::tr("The file is larger than any that Patch writes."));
     return readEdits(text, name);

@@ -17,6 +17,7 @@ struct EditsRead {
     std::optional<Failure> failure; // set: the file is refused whole and edits is empty
     qsizetype refusedLine = 0;      // the line at fault, counted from 1; 0 when none is
     QList<CodeEdit> edits;          // in the order of the file
+    QList<qsizetype> lines;         // the line of each edit, counted from 1
 };
 
 // Reads the text of a config.pl. Every line ends in CR LF or LF (the last one may lack it):
@@ -31,3 +32,6 @@ EditsRead readEdits(QByteArrayView text, const QString &name);
 
 // Reads the file at path whole, then its text as readEdits does.
 EditsRead readEditsFile(const QString &path);
+// The failure of a file refused whole for the reason given; name is the file as messages show
+// it.
+Failure editsFileRefused(const QString &name, const QString &reason);

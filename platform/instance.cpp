@@ -57,7 +57,12 @@ std::optional<HandOver> parseHandOver(QByteArrayView line)
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;
-    return HandOver{QString::fromUtf8(decoded.decoded)};
+    // A start sends its firmware's absolute path: a relative one would name a file of the
+    // program folder, whatever folder it meant.
+    const QString firmware = QString::fromUtf8(decoded.decoded);
+    if (!QDir::isAbsolutePath(firmware))
+        return std::nullopt;
+    return HandOver{firmware};
 }
 
 QByteArray handOverAnswer()

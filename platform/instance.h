@@ -16,16 +16,23 @@ QString instanceServerName(const QString &programDir, const QString &userKey);
 // What tells this system's users apart, for the server name.
 QString currentUserKey();
 // Where the server of that name is to be found: on Unix the path of a socket in the user's
-// own runtime folder, which no other user can write to, rather than in the shared temporary
-// folder (there only when the user has no runtime folder).
+// own runtime folder, which no other user can open, never in a folder that users share.
+// Empty when there is no such folder; instanceFolderFailure() then says why.
 QString instanceServerAddress(const QString &name);
+// Why no server address can be trusted, as a failure's reason: on Unix, why the runtime
+// folder is not the user's own.
+std::optional<QString> instanceFolderFailure();
+// Why folder is not one that only this user can open: a link, no folder, another user's, or
+// open to others (its mode other than 0700). Nothing where the system has no such notion.
+std::optional<QString> privateFolderFailure(const QString &folder);
 
 // What a second start asks of the running front end: to come to the front and, when
 // firmware is set, to load it.
 struct HandOver {
     QString firmware; // empty: only to the front
 };
-// The request as one line, and back: nothing when the line is no request of this program.
+// The request as one line, and back: nothing when the line is no request of this program, or
+// names a firmware by a path that is not absolute.
 QByteArray handOverMessage(const HandOver &handOver);
 std::optional<HandOver> parseHandOver(QByteArrayView line);
 // The running front end's answer once it has taken the request.

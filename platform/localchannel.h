@@ -12,15 +12,22 @@
 
 // A local channel between starts of the program for one user: a server that takes one
 // request line from each caller, answers it with one line and closes, and the caller's side.
-// The address is a socket's path on Unix and a pipe's name on Windows.
+// The address is a socket's path on Unix and a pipe's name on Windows. Each side talks only to
+// a peer of the same user; the server drops a caller that stays silent, and holds a bounded
+// number of callers at once.
 
 // The longest request line a server takes, its line break included.
 constexpr qsizetype longestChannelRequest = 64 * 1024;
+// How long a caller may take to send its request; an honest one needs a moment.
+constexpr int channelCallerIdleMs = 10000;
+// How many callers the server holds at once; the oldest goes for a newer one.
+constexpr int channelCallersAtOnce = 64;
 
 struct ChannelCall {
     enum Outcome {
         NothingListens, // no one listens there: no socket, or one left behind
         NoAnswer,       // something listens there but gave no answer line in time
+        Stranger,       // another user's program listens there; it was told nothing
         Answered,
     };
     Outcome outcome = NothingListens;

@@ -78,7 +78,7 @@ Report Reports::tableRead(const TableRead &table, const QString &firmwareName,
     return report;
 }
 
-Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists)
+Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, Output output)
 {
     const QString name = QFileInfo(outputPath).fileName();
     if (!end.exitStatus)
@@ -88,8 +88,10 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, bool 
             {tr("The patcher ended with exit status %1.").arg(*end.exitStatus), {}, end.lastLines});
     // The edits stay as they are either way, for another try.
     Report report;
-    report.status = outputExists ? tr("Patched firmware written to %1.").arg(name)
-                                 : tr("The patcher ended, but %1 is missing.").arg(name);
+    report.status =
+        output == Output::Missing     ? tr("The patcher ended, but %1 is missing.").arg(name)
+        : output == Output::Unchanged ? tr("The patcher ended, but %1 was not changed.").arg(name)
+                                      : tr("Patched firmware written to %1.").arg(name);
     report.statusName = name;
     return report;
 }

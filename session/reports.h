@@ -28,7 +28,9 @@ public:
     // The table of the named firmware, read from the file called tableName.
     static Report tableRead(const TableRead &table, const QString &firmwareName,
                             const QString &tableName);
-    static Report patcherEnded(const QString &outputPath, const RunEnd &end, bool outputExists);
+    // What a patcher that ended left at its output path.
+    enum class Output { Missing, Unchanged, Written };
+    static Report patcherEnded(const QString &outputPath, const RunEnd &end, Output output);
     static Report failed(const Failure &failure);
     // The current edits were written to the file at path.
     static Report editsSaved(const QString &path);

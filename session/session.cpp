@@ -105,8 +105,7 @@ Report Session::loadNamed(const QString &path)
 
 Report Session::readTable()
 {
-    QFile file(analysis->tablePath());
-    TableRead table = readCodeTable(file, codeTableFileName);
+    TableRead table = readCodeTableFile(analysis->tablePath(), codeTableFileName);
     // Windows lets no one read a file that its writer holds open: while the analyzer runs, a
     // table that cannot be read is looked at again, and only the one it ends with counts.
     if (table.failure && analysis->analyzerRunning()) {
@@ -186,7 +185,7 @@ Report Session::applyEditsFile(const QString &path)
     const EditsRead read = readEditsFile(path);
     if (read.failure)
         return Reports::failed(*read.failure);
-    return apply(read.edits, false);
+    return apply(read, QDir::toNativeSeparators(path), false);
 }
 
 Report Session::takeEditsFile(const QString &path)
@@ -194,8 +193,13 @@ Report Session::takeEditsFile(const QString &path)
     EditsRead read = readEditsFile(path);
     if (read.failure)
         return Reports::failed(*read.failure);
-    m_takenEdits = std::move(read.edits);
-    m_takenEditsName = QDir::toNativeSeparators(path);
+    const QString name = QDir::toNativeSeparators(path);
+    // A mask beyond the five speeds is refused whatever the table holds, so before anything runs.
+    if (const AppliedEdits applied = applyEdits({}, read.edits); applied.refused)
+        return Reports::failed(editsFileRefused(
+            name, refusedEditText(*applied.refused, read.lines.at(applied.refused->edit))));
+    m_takenEdits = std::move(read);
+    m_takenEditsName = name;
     return {};
 }
 
@@ -208,14 +212,17 @@ Report Session::checkPatchOutput(const QString &outputPath) const
 
 Report Session::applyTakenEdits()
 {
-    return apply(m_takenEdits, true);
+    return apply(m_takenEdits, m_takenEditsName, true);
 }
 
-Report Session::apply(const QList<CodeEdit> &edits, bool noneFitsFails)
+Report Session::apply(const EditsRead &read, const QString &name, bool noneFitsFails)
 {
-    const AppliedEdits applied = applyEdits(m_state.rows, edits);
+    const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
+    if (applied.refused)
+        return Reports::failed(editsFileRefused(
+            name, refusedEditText(*applied.refused, read.lines.at(applied.refused->edit))));
     if (noneFitsFails && applied.applied == 0)
-        return Reports::noEditFits(m_takenEditsName, notCarriedText(applied));
+        return Reports::noEditFits(name, notCarriedText(applied));
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
         m_state.rows.setMask(i, applied.masks.at(i));
     if (!m_state.rows.isEmpty())
@@ -234,11 +241,13 @@ Report Session::patch(const QString &outputPath)
     if (Report written = writePatchConfig(); written.failure)
         return written;
     const int operation = m_operations + 1;
+    // An output that is still the file it was has not been written, whatever the status says.
+    std::optional<FileIdentity> outputBefore = fileIdentity(outputPath);
     if (const auto failure = patcher->start(operation, m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
     m_operations = m_lastPatchRun = operation;
     runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
-    PatchRun started{operation, outputPath, m_table, m_state.rows.masks()};
+    PatchRun started{operation, outputPath, m_table, m_state.rows.masks(), outputBefore};
     for (PatchRun &other : m_patchRuns) {
         if (other.outputPath == outputPath)
             other.sharedOutput = started.sharedOutput = true;
@@ -272,17 +281,21 @@ void Session::analyzerEnded(const RunEnd &end)
 
 void Session::patcherEnded(int operation, const QString &outputPath, const RunEnd &end)
 {
-    const bool outputExists = QFileInfo::exists(outputPath);
+    const std::optional<FileIdentity> outputAfter = fileIdentity(outputPath);
     if (operation == m_lastPatchRun)
         runEnded(Backend::Patcher, end);
     // The patched firmware holds the masks that config.pl held when its run started, unless
     // another run wrote it too.
     const std::optional<PatchRun> ended = patchEnded(operation);
-    if (ended && !ended->sharedOutput && end.exitStatus == 0 && outputExists &&
+    using Output = Reports::Output;
+    const Output output = !outputAfter                                   ? Output::Missing
+                          : ended && ended->outputBefore == *outputAfter ? Output::Unchanged
+                                                                         : Output::Written;
+    if (ended && !ended->sharedOutput && end.exitStatus == 0 && output == Output::Written &&
         ended->table == m_table && ended->masks.size() == m_state.rows.size())
         m_writtenMasks = ended->masks;
-    emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, outputExists)));
-    emit patchFinished(end.exitStatus == 0 && outputExists);
+    emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, output)));
+    emit patchFinished(end.exitStatus == 0 && output == Output::Written);
 }
 
 std::optional<Session::PatchRun> Session::patchEnded(int operation)

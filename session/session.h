@@ -6,7 +6,9 @@
 
 #include "model/appstate.h"
 #include "model/codeedit.h"
+#include "patch/editsfile.h"
 #include "platform/backend.h"
+#include "platform/samefile.h"
 #include "session/lastrun.h"
 #include "session/report.h"
 
@@ -105,18 +107,19 @@ signals:
 
 private:
     // A patcher run until it ends, named by its operation's number: the masks that config.pl
-    // held at its start, of that table. Where another run wrote the same output meanwhile,
-    // which masks the output holds is not known.
+    // held at its start, of that table, and the output file as it was before. Where another
+    // run wrote the same output meanwhile, which masks the output holds is not known.
     struct PatchRun {
         int operation = 0;
         QString outputPath;
         quint64 table = 0;
         QList<qint16> masks;
+        std::optional<FileIdentity> outputBefore;
         bool sharedOutput = false;
     };
 
     void replaceRows(CodeRows rows);
-    Report apply(const QList<CodeEdit> &edits, bool noneFitsFails);
+    Report apply(const EditsRead &read, const QString &name, bool noneFitsFails);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
@@ -152,6 +155,6 @@ private:
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;
     // The edits of takeEditsFile() and the file as messages name it.
-    QList<CodeEdit> m_takenEdits;
+    EditsRead m_takenEdits;
     QString m_takenEditsName;
 };

@@ -277,46 +277,55 @@ void TestEditsFile::applying_data()
     QTest::addColumn<QList<qint16>>("masks");
     QTest::addColumn<qsizetype>("applied");
     QTest::addColumn<QList<QByteArray>>("notCarried");
+    QTest::addColumn<QList<QByteArray>>("heldFewerTimes");
+    QTest::addColumn<qsizetype>("refused"); // the edit that refuses the file, -1 for none
 
     const QList<Code> table = {
         {"AAA01", "-R", 1, 1},        {" AAA01", "-R", 2, 2},           {"\xE9t\xE9", "-R", 3, 3},
         {"PLUS1", "+R/W", 2, 2, '+'}, {"PLUS2", "+R/W", 229, 229, '+'}, {"EDITED", "-R", 1, 6}};
     const QList<qint16> asLoaded = {1, 2, 3, 2, 229, 6};
+    const QList<QByteArray> none;
 
     QTest::newRow("the same bytes only")
         << table << QList<CodeEdit>{{"AAA01", 31}, {"aaa01", 7}, {" AAA01", 9}, {"AAA01 ", 11}}
-        << QList<qint16>{31, 9, 3, 2, 229, 6} << qsizetype(2) << QList<QByteArray>{"aaa01"};
+        << QList<qint16>{31, 9, 3, 2, 229, 6} << qsizetype(2) << QList<QByteArray>{"aaa01"}
+        << QList<QByteArray>{"AAA01"} << qsizetype(-1);
     QTest::newRow("bytes from 0x80, as the table holds them")
         << table << QList<CodeEdit>{{"\xE9t\xE9", 16}, {"\xC3\xA9t\xC3\xA9", 8}}
         << QList<qint16>{1, 2, 16, 2, 229, 6} << qsizetype(1)
-        << QList<QByteArray>{"\xC3\xA9t\xC3\xA9"};
-    QTest::newRow("mask as written, high bits too")
-        << table << QList<CodeEdit>{{"AAA01", 229}, {"EDITED", 0}}
-        << QList<qint16>{229, 2, 3, 2, 229, 0} << qsizetype(2) << QList<QByteArray>{};
-    QTest::newRow("plus-format code gains no 1x")
-        << table << QList<CodeEdit>{{"PLUS1", 31}} << QList<qint16>{1, 2, 3, 30, 229, 6}
-        << qsizetype(1) << QList<QByteArray>{};
-    QTest::newRow("plus-format code keeps the table's 1x if the file has it")
-        << table << QList<CodeEdit>{{"PLUS2", 5}} << QList<qint16>{1, 2, 3, 2, 5, 6} << qsizetype(1)
-        << QList<QByteArray>{};
-    QTest::newRow("plus-format code drops 1x as the file does")
+        << QList<QByteArray>{"\xC3\xA9t\xC3\xA9"} << none << qsizetype(-1);
+    QTest::newRow("a mask beyond the five speeds refuses all")
+        << table << QList<CodeEdit>{{"EDITED", 0}, {"AAA01", 229}} << asLoaded << qsizetype(0)
+        << none << none << qsizetype(1);
+    QTest::newRow("even for a code not carried")
+        << table << QList<CodeEdit>{{"AAA01", 3}, {"GONE", 32}} << asLoaded << qsizetype(0) << none
+        << none << qsizetype(1);
+    QTest::newRow("1x for a plus-format code refuses all")
+        << table << QList<CodeEdit>{{"AAA01", 3}, {"PLUS1", 31}} << asLoaded << qsizetype(0) << none
+        << none << qsizetype(1);
+    QTest::newRow("even where the table gives it 1x")
+        << table << QList<CodeEdit>{{"PLUS2", 5}} << asLoaded << qsizetype(0) << none << none
+        << qsizetype(0);
+    QTest::newRow("plus-format code without 1x")
         << table << QList<CodeEdit>{{"PLUS2", 4}} << QList<qint16>{1, 2, 3, 2, 4, 6} << qsizetype(1)
-        << QList<QByteArray>{};
+        << none << none << qsizetype(-1);
     QTest::newRow("missing codes named once, in file order")
         << table << QList<CodeEdit>{{"ZZZ09", 1}, {"AAA01", 3}, {"YYY08", 1}, {"ZZZ09", 2}, {"", 1}}
         << QList<qint16>{3, 2, 3, 2, 229, 6} << qsizetype(1)
-        << QList<QByteArray>{"ZZZ09", "YYY08", ""};
+        << QList<QByteArray>{"ZZZ09", "YYY08", ""} << none << qsizetype(-1);
     QTest::newRow("the empty code is the all-space field")
         << QList<Code>{{"", "-R", 1, 1}} << QList<CodeEdit>{{"", 8}} << QList<qint16>{8}
-        << qsizetype(1) << QList<QByteArray>{};
-    QTest::newRow("a code held twice: one edit each, in order")
+        << qsizetype(1) << none << none << qsizetype(-1);
+    QTest::newRow("a code held twice: one edit each, in order, the rest named")
         << QList<Code>{{"DUP", "-R", 1, 1}, {"DUP", "+R/W", 1, 1}, {"ONE", "-R", 1, 1}}
-        << QList<CodeEdit>{{"DUP", 3}, {"ONE", 5}, {"DUP", 9}, {"DUP", 17}, {"ONE", 7}}
-        << QList<qint16>{3, 9, 5} << qsizetype(3) << QList<QByteArray>{};
-    QTest::newRow("no edits") << table << QList<CodeEdit>{} << asLoaded << qsizetype(0)
-                              << QList<QByteArray>{};
+        << QList<CodeEdit>{{"DUP", 3}, {"ONE", 5}, {"DUP", 9}, {"DUP", 17}, {"ONE", 7}, {"DUP", 1}}
+        << QList<qint16>{3, 9, 5} << qsizetype(3) << none << QList<QByteArray>{"DUP", "ONE"}
+        << qsizetype(-1);
+    QTest::newRow("no edits") << table << QList<CodeEdit>{} << asLoaded << qsizetype(0) << none
+                              << none << qsizetype(-1);
     QTest::newRow("empty table") << QList<Code>{} << QList<CodeEdit>{{"AAA01", 3}}
-                                 << QList<qint16>{} << qsizetype(0) << QList<QByteArray>{"AAA01"};
+                                 << QList<qint16>{} << qsizetype(0) << QList<QByteArray>{"AAA01"}
+                                 << none << qsizetype(-1);
 }
 
 void TestEditsFile::applying()
@@ -326,11 +335,15 @@ void TestEditsFile::applying()
     QFETCH(QList<qint16>, masks);
     QFETCH(qsizetype, applied);
     QFETCH(QList<QByteArray>, notCarried);
+    QFETCH(QList<QByteArray>, heldFewerTimes);
+    QFETCH(qsizetype, refused);
 
     const AppliedEdits result = applyEdits(makeRows(table), edits);
     QCOMPARE(result.masks, masks);
     QCOMPARE(result.applied, applied);
     QCOMPARE(result.notCarried, notCarried);
+    QCOMPARE(result.heldFewerTimes, heldFewerTimes);
+    QCOMPARE(result.refused ? result.refused->edit : qsizetype(-1), refused);
 }
 
 void TestEditsFile::editsOfOneFirmware_carryToTheNext()
@@ -380,32 +393,46 @@ void TestEditsFile::message_countsAndNamesTheMissingCodes_data()
 {
     QTest::addColumn<qsizetype>("applied");
     QTest::addColumn<QList<QByteArray>>("notCarried");
+    QTest::addColumn<QList<QByteArray>>("heldFewerTimes");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("one, all there") << qsizetype(1) << QList<QByteArray>{} << u"Applied 1 edit."_s;
+    const QList<QByteArray> none;
+    QTest::newRow("one, all there") << qsizetype(1) << none << none << u"Applied 1 edit."_s;
     QTest::newRow("none applied, two missing, code page")
-        << qsizetype(0) << QList<QByteArray>{"AAA01", "\xE9t\xE9\x80"}
+        << qsizetype(0) << QList<QByteArray>{"AAA01", "\xE9t\xE9\x80"} << none
         << u"Applied 0 edits.\nThis firmware does not carry 2 of the file's media codes: "
            "\"AAA01\", \"\u00e9t\u00e9\u20ac\"."_s;
     QList<QByteArray> many;
     for (int i = 0; i < 12; ++i)
         many.append("C" + QByteArray::number(i));
     QTest::newRow("twelve missing, ten named")
-        << qsizetype(40) << many
+        << qsizetype(40) << many << none
         << u"Applied 40 edits.\nThis firmware does not carry 12 of the file's media codes, "
            "among them \"C0\", \"C1\", \"C2\", \"C3\", \"C4\", \"C5\", \"C6\", \"C7\", \"C8\", "
            "\"C9\"."_s;
+    QTest::newRow("one held fewer times, one missing")
+        << qsizetype(2) << QList<QByteArray>{"GONE"} << QList<QByteArray>{"TWICE"}
+        << u"Applied 2 edits.\nThis firmware does not carry the file's media code \"GONE\".\n"
+           "This firmware holds the media code \"TWICE\" fewer times than the file; its further "
+           "edits were not applied."_s;
+    QTest::newRow("twelve held fewer times")
+        << qsizetype(12) << none << many
+        << u"Applied 12 edits.\nThis firmware holds 12 of the file's media codes fewer times than "
+           "the file, among them \"C0\", \"C1\", \"C2\", \"C3\", \"C4\", \"C5\", \"C6\", \"C7\", "
+           "\"C8\", \"C9\". Their further edits were not applied."_s;
 }
 
 void TestEditsFile::message_countsAndNamesTheMissingCodes()
 {
     QFETCH(qsizetype, applied);
     QFETCH(QList<QByteArray>, notCarried);
+    QFETCH(QList<QByteArray>, heldFewerTimes);
     QFETCH(QString, text);
 
     AppliedEdits result;
     result.applied = applied;
     result.notCarried = notCarried;
+    result.heldFewerTimes = heldFewerTimes;
     QCOMPARE(appliedEditsText(result), text);
 }
 

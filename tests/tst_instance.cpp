@@ -15,15 +15,28 @@
 
 #include "app/frontendinstance.h"
 #include "platform/instance.h"
+#include "platform/localchannel.h"
 #include "platform/messages.h"
 #include "programdirfixture.h"
 
 #ifndef Q_OS_WIN
+#include <QSignalSpy>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +125,8 @@ private slots:
         QTest::newRow("unknown request") << QByteArray("quarnel-frontend/1 quit\n");
         QTest::newRow("no name") << QByteArray("quarnel-frontend/1 open \n");
         QTest::newRow("not base64") << QByteArray("quarnel-frontend/1 open ***\n");
+        QTest::newRow("a relative path") << QByteArray(
+            "quarnel-frontend/1 open " + QByteArray("fe_input.dat").toBase64() + '\n');
     }
     void handOver_refusesOtherLines()
     {
@@ -198,7 +213,7 @@ private slots:
         QTest::newRow("a request over 64 KiB")
             << handOverMessage({QString(longest + 3, u'a')}) << Got::Dropped;
         QTest::newRow("the longest request")
-            << handOverMessage({QString(longest, u'a')}) << Got::Answer;
+            << handOverMessage({u'/' + QString(longest - 1, u'a')}) << Got::Answer;
     }
     void caller_getsTheAnswerOnlyToARequest()
     {
@@ -219,10 +234,10 @@ private slots:
         QLocalSocket next;
         next.connectToServer(name);
         QVERIFY(next.waitForConnected(backendWaitMs));
-        next.write(handOverMessage({u"B.BIN"_s}));
+        next.write(handOverMessage({u"/media/B.BIN"_s}));
         QUARNEL_TRY_VERIFY(next.canReadLine());
         QCOMPARE(next.readLine(), handOverAnswer());
-        QUARNEL_TRY_VERIFY(taken.contains(u"B.BIN"_s));
+        QUARNEL_TRY_VERIFY(taken.contains(u"/media/B.BIN"_s));
 
         if (got == Got::Answer) {
             QUARNEL_TRY_VERIFY(first.canReadLine());
@@ -293,6 +308,306 @@ private slots:
         QCOMPARE(handOverToRunning(tooLong, {}, 1000), OtherFrontEnd::None);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{u"s"_s});
+    }
+#endif
+
+    // A folder planted where the socket goes leaves no server to listen: the start says so and
+    // ends, rather than run as a second front end in the same program folder.
+    void somethingInTheWayOfTheName_endsTheStart()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a pipe's name has no file to plant");
+#else
+        ProgramDirFixture dir;
+        const QString name =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QVERIFY(QDir().mkpath(name + u"/planted"_s));
+        const auto removed = qScopeGuard([&name] { QDir(name).removeRecursively(); });
+        QList<MessageSeam::Shown> messages;
+        MessageSeam::capture(&messages);
+        FrontEndServer server;
+        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{});
+        MessageSeam::capture(nullptr);
+        QCOMPARE(ended, std::optional<int>(1));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, u"Quarnel Frontend cannot make sure that it runs only once "
+                                   "from this program folder."_s);
+        QCOMPARE(messages[0].reason, u"Something that is not a running Quarnel Frontend is in "
+                                     "the way at %1. Remove it, then start again."_s.arg(name));
+        QVERIFY(QFileInfo(name).isDir());
+#endif
+    }
+
+    // Idle callers by the hundred neither keep a caller with a request out nor use up the
+    // server; one that says nothing is dropped after a while.
+    void idleCallers_neitherWearOutTheServerNorStay()
+    {
+        QTemporaryDir dir;
+        const QString name = addressFor(dir);
+        FrontEndServer server;
+        QStringList taken;
+        connect(&server, &FrontEndServer::handedOver, this,
+                [&taken](const HandOver &handOver) { taken << handOver.firmware; });
+        QVERIFY(server.listen(name));
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+            // The server takes callers in its own events, which the wait lets run; on Windows
+            // a connection is made at once, and the server's next pipe is made in its events.
+            QUARNEL_TRY_COMPARE(idle.back()->state(), QLocalSocket::ConnectedState);
+            QCoreApplication::processEvents();
+        }
+        const auto handOver = [&](const QString &firmware) {
+            QLocalSocket caller;
+            caller.connectToServer(name);
+            QUARNEL_TRY_COMPARE(caller.state(), QLocalSocket::ConnectedState);
+            caller.write(handOverMessage({firmware}));
+            QUARNEL_TRY_VERIFY(caller.canReadLine());
+            QCOMPARE(caller.readLine(), handOverAnswer());
+            QUARNEL_TRY_VERIFY(taken.contains(firmware));
+        };
+        handOver(u"/media/A.BIN"_s);
+        if (QTest::currentTestFailed())
+            return;
+        // The oldest went first, for the newer ones; the last ones go once idle too long.
+        QUARNEL_TRY_COMPARE(idle.front()->state(), QLocalSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(idle.back()->state(), QLocalSocket::UnconnectedState,
+                                  channelCallerIdleMs + backendWaitMs);
+        handOver(u"/media/B.BIN"_s);
+    }
+
+#ifdef Q_OS_LINUX
+    // Out of descriptors, the server cannot take its callers for a moment; it goes on
+    // listening, and takes them once descriptors are there again.
+    void outOfDescriptors_leavesTheServerListening()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(u"s"_s);
+        FrontEndServer server;
+        QStringList taken;
+        connect(&server, &FrontEndServer::handedOver, this,
+                [&taken](const HandOver &handOver) { taken << handOver.firmware; });
+        QVERIFY(server.listen(name));
+
+        int highest = 0;
+        for (const QString &fd :
+             QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files))
+            highest = std::max(highest, fd.toInt());
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit low = before;
+        low.rlim_cur = rlim_t(highest + 8);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> callers;
+        const auto restore = [&] {
+            ::setrlimit(RLIMIT_NOFILE, &before);
+            for (const int fd : callers)
+                ::close(fd);
+            callers.clear();
+        };
+        const auto restored = qScopeGuard(restore);
+        const QByteArray path = QFile::encodeName(name);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        // A few callers wait in the queue, then every descriptor left is taken.
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            QVERIFY(fd >= 0);
+            callers.push_back(fd);
+            QVERIFY2(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0,
+                     std::strerror(errno));
+        }
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            callers.push_back(fd);
+        QCOMPARE(errno, EMFILE);
+        // The listening socket is readable: the server tries to take them now, and cannot.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(name));
+
+        restore();
+        QLocalSocket caller;
+        caller.connectToServer(name);
+        QUARNEL_TRY_COMPARE(caller.state(), QLocalSocket::ConnectedState);
+        caller.write(handOverMessage({u"/media/A.BIN"_s}));
+        QUARNEL_TRY_VERIFY(caller.canReadLine());
+        QCOMPARE(caller.readLine(), handOverAnswer());
+        QUARNEL_TRY_COMPARE(taken, QStringList{u"/media/A.BIN"_s});
+    }
+#endif
+
+#ifndef Q_OS_WIN
+    // The socket's folder must be the user's alone: no link, no other owner, no access for
+    // others. Without such a folder a start says so and ends.
+    void socketFolder_mustBeTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("own, 0700") << u"own"_s << QString();
+        QTest::newRow("open to others") << u"0755"_s << u"Other users can open %1."_s;
+        QTest::newRow("a link to an own folder") << u"link"_s << u"%1 is a link, not a folder."_s;
+        QTest::newRow("a file") << u"file"_s << u"%1 is not a folder."_s;
+        QTest::newRow("missing") << u"missing"_s << u"%1 does not exist."_s;
+        QTest::newRow("another user's") << u"other"_s << u"%1 belongs to another user."_s;
+    }
+    void socketFolder_mustBeTheUsersAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString own = dir.filePath(u"own"_s);
+        QVERIFY(QDir().mkdir(own));
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+        QString folder = own;
+        if (kind == u"0755"_s) {
+            QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+        } else if (kind == u"link"_s) {
+            folder = dir.filePath(u"link"_s);
+            QVERIFY(QFile::link(own, folder));
+        } else if (kind == u"file"_s) {
+            folder = dir.filePath(u"file"_s);
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == u"missing"_s) {
+            folder = dir.filePath(u"missing"_s);
+        } else if (kind == u"other"_s) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        }
+        QCOMPARE(privateFolderFailure(folder).value_or(QString()),
+                 reason.isEmpty() ? QString() : reason.arg(folder));
+    }
+
+    // Without XDG_RUNTIME_DIR the runtime folder is one in the temporary folder named after the
+    // user, which another user may have made first: the start then ends with a message, and
+    // listens nowhere else.
+    void runtimeFolderPlantedByAnotherUser_endsTheStart()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        ProgramDirFixture dir;
+        QTemporaryDir temp;
+        const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restored = qScopeGuard([&] {
+            for (const auto &[variable, value] : {std::pair{"XDG_RUNTIME_DIR", xdg},
+                                                  { "TMPDIR",
+                                                    tmp }})
+                value.isNull() ? void(qunsetenv(variable)) : void(qputenv(variable, value));
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const QString planted = QDir(QDir::tempPath()).filePath(u"runtime-root"_s);
+        QVERIFY(QDir().mkdir(planted));
+        QCOMPARE(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+
+        QVERIFY(instanceServerAddress(instanceServerName(dir.path(), currentUserKey())).isEmpty());
+        QList<MessageSeam::Shown> messages;
+        MessageSeam::capture(&messages);
+        FrontEndServer server;
+        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{});
+        MessageSeam::capture(nullptr);
+        QCOMPARE(ended, std::optional<int>(1));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, u"Quarnel Frontend cannot make sure that it runs only once "
+                                   "from this program folder."_s);
+        QVERIFY2(
+            messages[0].reason.startsWith(u"There is no runtime folder of this user's own."_s) ||
+                messages[0].reason.startsWith(u"%1 belongs to another user."_s.arg(planted)),
+            qPrintable(messages[0].reason));
+        QCOMPARE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{u"runtime-root"_s});
+    }
+
+    // A program of another user is told nothing, and gets nothing: a start that finds one
+    // listening ends, and the front end drops one that calls it.
+    void strangerAtEitherEnd_isToldNothing()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can be another user");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString strangers = dir.filePath(u"strangers"_s);
+        const QByteArray path = QFile::encodeName(strangers);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // A stranger that answers every caller as a front end would, and keeps the request.
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy(path.begin(), path.end(), address.sun_path);
+            if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+                ::listen(fd, 4) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                const int caller = ::accept(fd, nullptr, nullptr);
+                const QByteArray answer = handOverAnswer();
+                (void)!::write(caller, answer.constData(), size_t(answer.size()));
+                char got = 0;
+                (void)!::write(ready[1], ::read(caller, &got, 1) > 0 ? "t" : "n", 1);
+                ::close(caller);
+            }
+        }
+        const auto ended = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        QCOMPARE(byte, 'r');
+        QCOMPARE(handOverToRunning(strangers, {u"/media/secret.bin"_s}, backendWaitMs),
+                 OtherFrontEnd::Stranger);
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        QCOMPARE(byte, 'n'); // no request came
+
+        // The front end's side: a caller of another user is dropped without an answer.
+        const QString ours = dir.filePath(u"ours"_s);
+        FrontEndServer server;
+        QStringList taken;
+        connect(&server, &FrontEndServer::handedOver, this,
+                [&taken](const HandOver &handOver) { taken << handOver.firmware; });
+        QVERIFY(server.listen(ours));
+        QCOMPARE(::chmod(QFile::encodeName(ours).constData(), 0777), 0);
+        int result[2];
+        QCOMPARE(::pipe(result), 0);
+        const pid_t caller = ::fork();
+        if (caller == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            const QByteArray to = QFile::encodeName(ours);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy(to.begin(), to.end(), address.sun_path);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                ::_exit(2);
+            const QByteArray request = handOverMessage({u"/tmp/planted.bin"_s});
+            (void)!::write(fd, request.constData(), size_t(request.size()));
+            char got = 0;
+            (void)!::write(result[1], ::read(fd, &got, 1) > 0 ? "a" : "d", 1);
+            ::_exit(0);
+        }
+        ::close(result[1]);
+        QSocketNotifier done(result[0], QSocketNotifier::Read);
+        QSignalSpy told(&done, &QSocketNotifier::activated);
+        QVERIFY(told.wait(backendWaitMs));
+        QCOMPARE(::read(result[0], &byte, 1), ssize_t(1));
+        QCOMPARE(byte, 'd');
+        ::waitpid(caller, nullptr, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(taken.isEmpty());
+        ::close(result[0]);
+        ::close(ready[0]);
     }
 #endif
 

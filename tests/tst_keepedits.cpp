@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -107,6 +108,29 @@ private slots:
             QCOMPARE(ui->speedMasks(), edited);
             QCOMPARE(ui->status(), u"FW123.BIN (5 codes)"_s);
         }
+    }
+
+    // Hand-overs that come while a dialog is open wait for it, and the newest takes the place
+    // of the others: one question, one Load, of the newest firmware.
+    void handOversAtOnce_askOnce_forTheNewest()
+    {
+        editTwoCodes();
+        QDialog dialog(&ui->window);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QUARNEL_TRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QString newest;
+        for (int i = 0; i < 20; ++i) {
+            newest =
+                QDir::toNativeSeparators(ui->dir.writeFirmware(u"NEXT%1.BIN"_s.arg(i), nextTable));
+            ui->window.takeHandOver(newest);
+        }
+        MessageSeam::queueAnswer(true);
+        dialog.close();
+        QUARNEL_TRY_COMPARE(ui->status(), u"NEXT19.BIN (3 codes)"_s);
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Discard the changes to 2 media codes?"_s});
+        QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{newest});
     }
 
     // Nothing to lose, nothing asked: a question here would stop the test run.

@@ -15,6 +15,9 @@
 #include "platform/backendrun.h"
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#endif
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -291,6 +294,61 @@ private slots:
         QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(path));
         QVERIFY(s->session.state().firmwarePath.isEmpty());
         QVERIFY(s->dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+    }
+
+    // A named pipe would hold the window in its opening until a writer came; a folder or a
+    // device is no firmware and no edits file either. Each is refused by its kind, however it
+    // was named.
+    void userFileThatIsNoFile_isRefusedByItsKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("reason");
+        const QString pipe = u"%1 is a named pipe, not a file."_s;
+        const QString folder = u"%1 is a folder, not a file."_s;
+        for (const QString &operation : {u"named"_s, u"chosen in the dialog"_s, u"edits"_s}) {
+#ifndef Q_OS_WIN
+            QTest::addRow("named pipe, %s", qPrintable(operation))
+                << u"pipe"_s << operation << pipe;
+#endif
+            QTest::addRow("folder, %s", qPrintable(operation))
+                << u"folder"_s << operation << folder;
+        }
+#ifndef Q_OS_WIN
+        QTest::newRow("device, named")
+            << u"/dev/null"_s << u"named"_s << u"%1 is a device, not a file."_s;
+#endif
+    }
+    void userFileThatIsNoFile_isRefusedByItsKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, operation);
+        QFETCH(QString, reason);
+        s->dir.writeBackend(ProgramDirFixture::analyzer());
+        if (operation == u"edits"_s)
+            s->loadTable(records(1));
+        QString path = kind;
+        if (kind == u"folder"_s) {
+            path = s->dir.file(u"odd.pl"_s);
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"pipe"_s) {
+#ifndef Q_OS_WIN
+            path = s->dir.file(u"odd.pl"_s);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        }
+        const int starts = int(s->dir.backendStarts(ProgramDirFixture::analyzer()).size());
+        const Report report = operation == u"named"_s   ? s->session.loadNamed(path)
+                              : operation == u"edits"_s ? s->session.applyEditsFile(path)
+                                                        : s->session.load(path);
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->what, u"Could not open %1."_s.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(report.failure->reason, reason.arg(QFileInfo(path).fileName()));
+        QCOMPARE(s->dir.backendStarts(ProgramDirFixture::analyzer()).size(), starts);
+        if (operation == u"edits"_s)
+            QCOMPARE(s->session.state().rows.at(0).mask, qint16(1));
+        else
+            QVERIFY(s->session.state().firmwarePath.isEmpty());
     }
 
     // A file whose name's bytes are not valid text comes to the program with replacement
@@ -800,30 +858,69 @@ private slots:
         QCOMPARE(QFile(output).size(), QFile(s->dir.file(u"config.pl"_s)).size());
     }
 
+    // A status of 0 alone writes nothing: the edits count as written only when the output is
+    // there and is not the file that was there before the patcher started.
     void patcherEnd_isReported_data()
     {
+        QTest::addColumn<QByteArray>("outputBefore");
+        QTest::addColumn<QByteArray>("lines"); // empty: exit 0, copy: config.pl copied
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("statusText");
         QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("unwritten");
+        const QByteArray none;
         QTest::newRow("no output")
-            << 0 << u"The patcher ended, but out.bin is missing."_s << QString();
-        QTest::newRow("exit status 2")
-            << 2 << u"Patch failed."_s << u"The patcher ended with exit status 2."_s;
+            << none << none << 0 << u"The patcher ended, but out.bin is missing."_s << QString()
+            << 1;
+        QTest::newRow("an earlier output left as it was")
+            << QByteArray("earlier") << none << 0
+            << u"The patcher ended, but out.bin was not changed."_s << QString() << 1;
+        QTest::newRow("an earlier output written over")
+            << QByteArray("earlier") << QByteArray("copy") << 0
+            << u"Patched firmware written to out.bin."_s << QString() << 0;
+        QTest::newRow("exit status 2") << QByteArray("earlier") << none << 2 << u"Patch failed."_s
+                                       << u"The patcher ended with exit status 2."_s << 1;
     }
     void patcherEnd_isReported()
     {
+        QFETCH(QByteArray, outputBefore);
+        QFETCH(QByteArray, lines);
         QFETCH(int, status);
         QFETCH(QString, statusText);
         QFETCH(QString, what);
+        QFETCH(int, unwritten);
         s->loadTable(records(1));
         s->session.setMask(0, 9);
-        s->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::exitWith(status));
+        if (!outputBefore.isNull())
+            s->dir.write(u"out.bin"_s, outputBefore);
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            lines.isEmpty() ? ProgramDirFixture::exitWith(status)
+                                            : ProgramDirFixture::copyConfigToOutput());
         QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
         QUARNEL_TRY_COMPARE(s->later.size(), 1);
         const Report &report = s->later.first();
         QCOMPARE(report.status.value_or(QString()), statusText);
         QCOMPARE(report.failure ? report.failure->what : QString(), what);
         QCOMPARE(s->session.state().rows.at(0).mask, qint16(9)); // the edits stay for another try
+        QCOMPARE(s->session.unwrittenEditCount(), unwritten);
+    }
+
+    // Written in place with the same bytes, the output is still written: its time changed.
+    void outputRewrittenInPlace_countsAsWritten()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        s->loadTable(records(1));
+        s->session.setMask(0, 9);
+        s->dir.write(u"out.bin"_s, "same bytes");
+        s->dir.writeBackend(ProgramDirFixture::patcher(),
+                            "sleep 0.05; cat \"$2\" > keep && cat keep > \"$2\"\n");
+        const QString output = s->dir.file(u"out.bin"_s);
+        QVERIFY(!s->session.patch(output).failure);
+        QUARNEL_TRY_COMPARE(s->later.size(), 1);
+        QCOMPARE(s->later.first().status.value_or(QString()),
+                 u"Patched firmware written to out.bin."_s);
+        QCOMPARE(s->dir.read(u"out.bin"_s), QByteArray("same bytes"));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
     }
 
     // Patch, then Load at once: the patcher's end must not take the status line from the Load
@@ -1047,6 +1144,17 @@ private slots:
                           "[ CODE1, 31 ],\r\nsystem(\"rm -rf ~\");\r\n);\r\n1;\r\n")
             << u"Line 6 is not a line that Patch writes."_s;
         QTest::newRow("empty") << QByteArray() << u"The file is empty."_s;
+        const QByteArray opening =
+            "# This configuration file was automatically generated by the Quarnel Frontend.\r\n"
+            "$ENABLE_PLUS_FORMAT_HACKING = 1;\r\n$ENABLE_DASH_FORMAT_HACKING = 1;\r\n";
+        QTest::newRow("a mask beyond the five speeds")
+            << opening + "@DASHR_PATCHES = (\r\n[ CODE0, 31 ],\r\n[ CODE0, 255 ],\r\n);\r\n1;\r\n"
+            << u"Line 6 is not a line that Patch writes: its mask 255 holds more than the five "
+               "speeds."_s;
+        QTest::newRow("1x for a plus-format code")
+            << opening + "@PLUS_PATCHES = (\r\n[ CODE1, 3 ],\r\n);\r\n1;\r\n"
+            << u"Line 5 is not a line that Patch writes: the media code \"CODE1\" is "
+               "plus-format, which has no 1x."_s;
     }
     void refusedEditsFile_appliesNothing()
     {

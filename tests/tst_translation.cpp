@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("table read") << u"table"_s;
         QTest::newRow("patched firmware written") << u"written"_s;
         QTest::newRow("patched firmware missing") << u"missing"_s;
+        QTest::newRow("patched firmware unchanged") << u"unchanged"_s;
         QTest::newRow("edits saved") << u"saved"_s;
     }
     void germanStatus_shortensOnlyTheFileName()
@@ -198,10 +199,14 @@ private slots:
         const QString name = u"Brenner-Firmware-Version-1.23-mit-einem-langen-Dateinamen.bin"_s;
         const QString path = QDir::toNativeSeparators(QDir::tempPath() + u'/' + name);
         const Report report =
-            kind == u"table"_s     ? Reports::tableRead(TableRead{}, name, u"fe_input.dat"_s)
-            : kind == u"written"_s ? Reports::patcherEnded(path, RunEnd{0, {}}, true)
-            : kind == u"missing"_s ? Reports::patcherEnded(path, RunEnd{0, {}}, false)
-                                   : Reports::editsSaved(path);
+            kind == u"table"_s ? Reports::tableRead(TableRead{}, name, u"fe_input.dat"_s)
+            : kind == u"written"_s
+                ? Reports::patcherEnded(path, RunEnd{0, {}}, Reports::Output::Written)
+            : kind == u"missing"_s
+                ? Reports::patcherEnded(path, RunEnd{0, {}}, Reports::Output::Missing)
+            : kind == u"unchanged"_s
+                ? Reports::patcherEnded(path, RunEnd{0, {}}, Reports::Output::Unchanged)
+                : Reports::editsSaved(path);
         QVERIFY(report.status);
         const QString text = *report.status;
         QCOMPARE(report.statusName, name);

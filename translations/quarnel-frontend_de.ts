@@ -23,6 +23,26 @@
         <source>This firmware does not carry %1 of the file&apos;s media codes, among them %2.</source>
         <translation>Diese Firmware enthält %1 der Medien-Codes der Datei nicht, darunter %2.</translation>
     </message>
+    <message>
+        <source>This firmware holds the media code %1 fewer times than the file; its further edits were not applied.</source>
+        <translation>Diese Firmware enthält den Medien-Code %1 seltener als die Datei; seine weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>This firmware holds %1 of the file&apos;s media codes fewer times than the file: %2. Their further edits were not applied.</source>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei seltener als die Datei: %2. Ihre weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>This firmware holds %1 of the file&apos;s media codes fewer times than the file, among them %2. Their further edits were not applied.</source>
+        <translation>Diese Firmware enthält %1 der Medien-Codes der Datei seltener als die Datei, darunter %2. Ihre weiteren Änderungen wurden nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a line that Patch writes: the media code %2 is plus-format, which has no 1x.</source>
+        <translation>Zeile %1 ist keine Zeile, wie „Patchen“ sie schreibt: Der Medien-Code %2 hat das Plus-Format, das kein 1x kennt.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a line that Patch writes: its mask %2 holds more than the five speeds.</source>
+        <translation>Zeile %1 ist keine Zeile, wie „Patchen“ sie schreibt: Ihre Maske %2 enthält mehr als die fünf Geschwindigkeiten.</translation>
+    </message>
 </context>
 <context>
     <name>BackendRun</name>
@@ -272,12 +292,55 @@
         <source>The firmware %1 was not loaded.</source>
         <translation>Die Firmware %1 wurde nicht geladen.</translation>
     </message>
+    <message>
+        <source>%1 cannot make sure that it runs only once from this program folder.</source>
+        <translation>%1 kann nicht sicherstellen, dass es nur einmal aus diesem Programmordner läuft.</translation>
+    </message>
+    <message>
+        <source>A program of another user listens at %1, where only yours may. It was told nothing.</source>
+        <translation>Ein Programm eines anderen Benutzers lauscht an %1, wo nur Ihres lauschen darf. Es hat nichts erfahren.</translation>
+    </message>
+    <message>
+        <source>Something that is not a running %1 is in the way at %2. Remove it, then start again.</source>
+        <translation>An %2 ist etwas im Weg, das kein laufendes %1 ist. Entfernen Sie es, und starten Sie dann erneut.</translation>
+    </message>
 </context>
 <context>
     <name>Instance</name>
     <message>
         <source>A command-line patch is running in this program folder.</source>
         <translation>In diesem Programmordner läuft ein Patch von der Kommandozeile.</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceFolder</name>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is a link, not a folder.</source>
+        <translation>%1 ist eine Verknüpfung, kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user.</source>
+        <translation>%1 gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>Other users can open %1.</source>
+        <translation>Andere Benutzer können %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>There is no runtime folder of this user&apos;s own.</source>
+        <translation>Es gibt keinen eigenen Laufzeitordner dieses Benutzers.</translation>
+    </message>
+    <message>
+        <source>It needs a folder that only you can open (mode 0700), named by XDG_RUNTIME_DIR. Start it again once there is one.</source>
+        <translation>Es braucht einen Ordner, den nur Sie öffnen können (Modus 0700), angegeben durch XDG_RUNTIME_DIR. Starten Sie es erneut, sobald es einen gibt.</translation>
     </message>
 </context>
 <context>
@@ -564,6 +627,10 @@ Soll sie überschrieben werden?</translation>
         <translation>Änderungen in %1 gespeichert.</translation>
     </message>
     <message>
+        <source>The patcher ended, but %1 was not changed.</source>
+        <translation>Patchprogramm fertig, %1 unverändert.</translation>
+    </message>
+    <message>
         <source>%1 holds no edit, so nothing was patched.</source>
         <translation>%1 enthält keine Änderung, daher wurde nichts gepatcht.</translation>
     </message>
@@ -593,6 +660,29 @@ Soll sie überschrieben werden?</translation>
     <message>
         <source>%1 ends in an incomplete record of %2 bytes; it was ignored.</source>
         <translation>%1 endet mit einem unvollständigen Datensatz von %2 Bytes; er wurde übergangen.</translation>
+    </message>
+</context>
+<context>
+    <name>UserFile</name>
+    <message>
+        <source>%1 is a named pipe, not a file.</source>
+        <translation>%1 ist eine benannte Pipe, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a socket, not a file.</source>
+        <translation>%1 ist ein Socket, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a file.</source>
+        <translation>%1 ist ein Gerät, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
     </message>
 </context>
 </TS>

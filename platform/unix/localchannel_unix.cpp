@@ -1,7 +1,9 @@
 #include "platform/localchannel.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
+#ifndef Q_OS_LINUX
+#include <sys/types.h> // getpeereid
+#endif
 
 namespace {
 
@@ -164,6 +169,22 @@ bool waitFor(int fd, short events, QDeadlineTimer deadline)
     }
 }
 
+// Whether the program at the other end of a connected socket runs as this user: a folder of
+// the user's own keeps others out, and this keeps out what got in all the same.
+bool peerIsThisUser(int fd)
+{
+#ifdef Q_OS_LINUX
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+#else
+    uid_t user = 0;
+    gid_t group = 0;
+    return ::getpeereid(fd, &user, &group) == 0 && user == ::geteuid();
+#endif
+}
+
 // A connection to the server under address, or the outcome that there is none.
 std::optional<ChannelCall::Outcome> connectTo(const QString &address, QDeadlineTimer deadline,
                                               Descriptor &socket)
@@ -180,7 +201,8 @@ std::optional<ChannelCall::Outcome> connectTo(const QString &address, QDeadlineT
         if (socket.get() < 0)
             return ChannelCall::NoAnswer;
         if (::connect(socket.get(), asSockaddr(*to), sizeof *to) == 0)
-            return std::nullopt;
+            return peerIsThisUser(socket.get()) ? std::nullopt
+                                                : std::optional(ChannelCall::Stranger);
         if (errno == EAGAIN) {
             // Its queue of connections is full: the server is there, maybe busy.
             if (deadline.hasExpired())
@@ -199,7 +221,8 @@ std::optional<ChannelCall::Outcome> connectTo(const QString &address, QDeadlineT
         if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)
             return ChannelCall::NoAnswer;
         if (error == 0)
-            return std::nullopt;
+            return peerIsThisUser(socket.get()) ? std::nullopt
+                                                : std::optional(ChannelCall::Stranger);
         return refused(error);
     }
 }
@@ -220,6 +243,8 @@ public:
         writable->setEnabled(false);
         connect(readable, &QSocketNotifier::activated, this, &Connection::read);
         connect(writable, &QSocketNotifier::activated, this, &Connection::write);
+        // A caller that keeps its connection without a request holds a descriptor for nothing.
+        QTimer::singleShot(channelCallerIdleMs, this, &Connection::end);
     }
     ~Connection() override
     {
@@ -278,6 +303,7 @@ private:
         end();
     }
 
+public:
     // Closes at once, so that the caller learns it, and goes once the event at hand is over.
     void end()
     {
@@ -286,7 +312,9 @@ private:
         socket.reset();
         deleteLater();
     }
+    bool ended() const { return socket.get() < 0; }
 
+private:
     Descriptor socket;
     LocalChannelServer::Responder respond;
     QSocketNotifier *readable;
@@ -350,13 +378,26 @@ struct LocalChannelServer::Private {
     Responder responder;
     Descriptor socket;
     QSocketNotifier *notifier = nullptr;
+    QList<QPointer<Connection>> callers; // oldest first
+    QTimer *retry = nullptr;             // after an error, accepting goes on a moment later
     QByteArray path;
     // The socket file as this server made it, so that closing removes no other one.
     dev_t device = 0;
     ino_t inode = 0;
 
+    // Holds the caller on fd, the oldest one dropped first when there are as many as may be.
+    void take(int fd, QObject *server)
+    {
+        callers.removeIf([](const QPointer<Connection> &c) { return !c || c->ended(); });
+        if (callers.size() >= channelCallersAtOnce)
+            callers.takeFirst()->end();
+        callers.append(new Connection(fd, responder, server));
+    }
+
     void close()
     {
+        if (retry)
+            retry->stop();
         if (notifier) {
             notifier->setEnabled(false);
             notifier->deleteLater();
@@ -415,19 +456,33 @@ LocalChannelServer::Listen LocalChannelServer::listen(const QString &address)
     d->inode = made.st_ino;
     d->socket.reset(socket.release());
     d->notifier = new QSocketNotifier(qintptr(d->socket.get()), QSocketNotifier::Read, this);
+    if (!d->retry) {
+        d->retry = new QTimer(this);
+        d->retry->setSingleShot(true);
+        d->retry->setInterval(100);
+        connect(d->retry, &QTimer::timeout, this, [this] {
+            if (d->notifier)
+                d->notifier->setEnabled(true);
+        });
+    }
     connect(d->notifier, &QSocketNotifier::activated, this, [this] {
         for (;;) {
             const int fd = acceptOne(d->socket.get());
             if (fd >= 0) {
-                new Connection(fd, d->responder, this);
+                if (peerIsThisUser(fd))
+                    d->take(fd, this);
+                else
+                    ::close(fd);
                 continue;
             }
             if (errno == ECONNABORTED)
                 continue;
-            // Out of descriptors or worse: rather than wake for ever for a connection it
-            // cannot take, the server ends, and later starts run on their own.
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                d->close();
+            // Out of descriptors or worse: the server stays, and takes the waiting callers
+            // once idle ones have been dropped, rather than wake for ever meanwhile.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                d->notifier->setEnabled(false);
+                d->retry->start();
+            }
             return;
         }
     });

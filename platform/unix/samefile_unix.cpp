@@ -74,3 +74,17 @@ QString writeTarget(const QString &path)
     // A folder that does not exist takes no write; its path is only cleaned for comparing.
     return QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(target)));
 }
+
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+#ifdef Q_OS_DARWIN
+    const timespec modified = info.st_mtimespec;
+#else
+    const timespec modified = info.st_mtim;
+#endif
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                        qint64(modified.tv_sec) * 1000000000 + modified.tv_nsec};
+}

@@ -13,3 +13,14 @@ QString currentUserKey()
     return qEnvironmentVariable("USERDOMAIN") + QLatin1Char('\\') +
            qEnvironmentVariable("USERNAME");
 }
+
+std::optional<QString> instanceFolderFailure()
+{
+    return std::nullopt;
+}
+
+std::optional<QString> privateFolderFailure(const QString &)
+{
+    // A pipe has no folder; who may open it is the pipe's own.
+    return std::nullopt;
+}
