@@ -176,6 +176,18 @@ Report Session::saveEdits(const QString &path)
     return Reports::editsSaved(path);
 }
 
+namespace {
+
+// An edits file refused for an edit that the speed boxes cannot give, named by its line.
+Report refusedEdits(const QString &name, const EditsRead &read,
+                    const AppliedEdits::Refused &refused)
+{
+    return Reports::failed(
+        editsFileRefused(name, refusedEditText(refused, read.lines.at(refused.edit))));
+}
+
+} // namespace
+
 Report Session::applyEditsFile(const QString &path)
 {
     if (const auto failure = returnToProgramDir(m_programDir))
@@ -196,8 +208,7 @@ Report Session::takeEditsFile(const QString &path)
     const QString name = QDir::toNativeSeparators(path);
     // A mask beyond the five speeds is refused whatever the table holds, so before anything runs.
     if (const AppliedEdits applied = applyEdits({}, read.edits); applied.refused)
-        return Reports::failed(editsFileRefused(
-            name, refusedEditText(*applied.refused, read.lines.at(applied.refused->edit))));
+        return refusedEdits(name, read, *applied.refused);
     m_takenEdits = std::move(read);
     m_takenEditsName = name;
     return {};
@@ -219,8 +230,7 @@ Report Session::apply(const EditsRead &read, const QString &name, bool noneFitsF
 {
     const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
     if (applied.refused)
-        return Reports::failed(editsFileRefused(
-            name, refusedEditText(*applied.refused, read.lines.at(applied.refused->edit))));
+        return refusedEdits(name, read, *applied.refused);
     if (noneFitsFails && applied.applied == 0)
         return Reports::noEditFits(name, notCarriedText(applied));
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)

@@ -213,6 +213,11 @@ private slots:
         QTest::newRow("a mask Patch cannot write")
             << configWith({"@DASHR_PATCHES = (", "[ ORD21, 256 ],", ");"}) << u"out.bin"_s
             << u"Could not apply the edits in %1.\nLine 5 is not a line that Patch writes.\n"_s;
+        QTest::newRow("a speed the boxes cannot give")
+            << configWith({"@DASHR_PATCHES = (", "[ ORD21, 255 ],", ");"}) << u"out.bin"_s
+            << u"Could not apply the edits in %1.\nLine 5 is not a line that Patch writes: its "
+               u"mask "
+               "255 holds more than the five speeds.\n"_s;
         QTest::newRow("the program's own file as the output")
             << edits << u"fe_input.dat"_s
             << u"The patched firmware cannot be written to %2.\nIt is one of the program's own "
