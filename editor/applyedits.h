@@ -22,6 +22,16 @@ struct AppliedEdits {
 // except that a plus-format code never gains the 1x bit. Rows without an edit keep their mask.
 AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits);
 
+// The edits of an earlier table of the same firmware given to the one that replaces it, by
+// the rule of applyEdits: the n-th row of a code to its n-th row. Only rows that were changed
+// carry their mask; the others take the new table's own. notCarried names each edited code
+// that the new table holds fewer times than the earlier one, once, in table order.
+AppliedEdits carryEdits(const CodeRows &earlier, const CodeRows &rows);
+
+// The one warning when a table read again lacks codes that were edited: empty when none is
+// missing.
+QString lostEditsText(const QList<QByteArray> &codes);
+
 // The one message after applying: how many edits were applied, and which codes this firmware
 // does not carry (the first few by name).
 QString appliedEditsText(const AppliedEdits &result);

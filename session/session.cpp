@@ -20,6 +20,8 @@
 #include "platform/programdir.h"
 #include "session/reports.h"
 
+using namespace Qt::StringLiterals;
+
 Session::Session(QObject *parent)
     : QObject(parent)
     , analysis(new FirmwareAnalysis(this))
@@ -116,9 +118,18 @@ Report Session::readTable()
     m_pendingLeftover = 0;
     if (table.leftoverBytes > 0 && analysis->analyzerRunning())
         m_pendingLeftover = std::exchange(table.leftoverBytes, 0);
-    const Report report = outcomeOf(
-        m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
+    Report report = outcomeOf(m_loadOperation,
+                              Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
+    // The rows held now are an earlier table of this Load, which the analyzer has written
+    // again: the edits made since go to the rows of the same codes.
+    const AppliedEdits carried = carryEdits(m_state.rows, table.rows);
+    for (qsizetype i = 0; i < carried.masks.size(); ++i)
+        table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
+    if (!carried.notCarried.isEmpty()) {
+        const QString lost = lostEditsText(carried.notCarried);
+        report.warning = report.warning ? *report.warning + u"\n\n"_s + lost : lost;
+    }
     return report;
 }
 

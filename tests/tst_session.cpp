@@ -581,6 +581,55 @@ private slots:
         QVERIFY(s->later.isEmpty());
     }
 
+    // Edits made between a table and its rewrite by the running analyzer stay with their codes;
+    // an edited code that the rewrite lacks is named once.
+    void tableReadAgain_keepsTheEdits_data()
+    {
+        QTest::addColumn<QByteArray>("rewrite");
+        QTest::addColumn<QList<qint16>>("masks");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("edits");
+        QTest::newRow("touched") << QByteArray("touch fe_input.dat\n") << QList<qint16>{31, 6, 3}
+                                 << QString() << 2;
+        // CODE1 gone, CODE0 moved behind a new code and CODE2
+        QTest::newRow("rewritten without an edited code")
+            << QByteArray("cat next.src > fe_input.dat\n") << QList<qint16>{9, 3, 31}
+            << u"The analyzer's new table no longer holds the edited media code \"CODE1\": its "
+               "edit is gone."_s
+            << 1;
+    }
+    void tableReadAgain_keepsTheEdits()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, rewrite);
+        QFETCH(QList<qint16>, masks);
+        QFETCH(QString, warning);
+        QFETCH(int, edits);
+        s->dir.write(u"first.src"_s, records(3));
+        s->dir.write(u"next.src"_s,
+                     tableRecord("NEW", "New", '-', 9) + records(3).mid(2 * 54) + records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                            "sleep 0.05; done; }\n"
+                            "cat first.src > fe_input.dat\nwait_for go1\n" +
+                                rewrite + "wait_for go2\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QUARNEL_TRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (3 codes)"_s);
+        s->session.setMasks({0, 1}, {31, 6});
+
+        s->dir.write(u"go1"_s, "");
+        QUARNEL_TRY_COMPARE(s->tables, 2);
+        const Report report = s->session.readTable();
+        QCOMPARE(s->session.state().rows.masks(), masks);
+        QCOMPARE(report.warning.value_or(QString()), warning);
+        QCOMPARE(s->session.unwrittenEditCount(), edits);
+        s->dir.write(u"go2"_s, "");
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 2);
+    }
+
     // An analyzer that ends leaving an empty table has written a table of no codes.
     void emptyTableAtTheAnalyzersEnd_isFinal()
     {
