@@ -28,11 +28,16 @@ void MainWindow::ShowSelectedCode()
         spd[i]->setEnabled(view.boxes[i].enabled);
         // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
         // through partly ticked again on a later click: a plain state makes it plain again.
-        spd[i]->setTristate(view.boxes[i].check == Qt::PartiallyChecked);
+        // That comes after the state is set, as a box made plain first reports its ticked
+        // state while it still draws the partial mark.
+        const bool partly = view.boxes[i].check == Qt::PartiallyChecked;
+        if (partly)
+            spd[i]->setTristate(true);
         // A box repaints on every state set, even to the one it shows, and so does the window
         // behind it: only a change is set.
         if (spd[i]->checkState() != view.boxes[i].check)
             spd[i]->setCheckState(view.boxes[i].check);
+        spd[i]->setTristate(partly);
     }
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.

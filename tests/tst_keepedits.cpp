@@ -1,5 +1,6 @@
 // Keeping the user's work: the question before unwritten edits go, several codes edited at
 // once, and edits saved to a file and applied to the next firmware.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,12 +10,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
 
 #include "app/mainwindow.h"
+#include "editor/speedboxes.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -31,6 +35,41 @@ const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
 const QByteArray nextTable = tableRecord("NEW7", "New 7             -R", '-', 7) +
                              tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
                              tableRecord("ORD21", "Ordinary 21       -R", '-', 21);
+
+// Steps of a selection: "all" (Ctrl+A), "home" (Home), "click N", "ctrl N" (Ctrl+click),
+// "shift N" (Shift+click) and "tick B" (a click on box B).
+using Steps = QStringList;
+
+// The state of each check box as its style was last asked to draw it on the screen.
+class PaintedStates : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    Qt::CheckState last(const QWidget *box) const
+    {
+        const QStyle::State state = m_last.value(box);
+        if (state.testFlag(QStyle::State_NoChange))
+            return Qt::PartiallyChecked;
+        return state.testFlag(QStyle::State_On) ? Qt::Checked : Qt::Unchecked;
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_CheckBox)
+            m_last.insert(widget, option->state);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    mutable QHash<const QWidget *, QStyle::State> m_last;
+};
+
+Qt::CheckState accessible(QCheckBox *box)
+{
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(box)->state();
+    if (state.checkStateMixed)
+        return Qt::PartiallyChecked;
+    return state.checked ? Qt::Checked : Qt::Unchecked;
+}
 
 } // namespace
 
@@ -176,6 +215,59 @@ private slots:
         ui->box(2)->click();
         QCOMPARE(ui->speedMasks(), (QList<qint16>{21, 18, 17, 18, 16}));
         QCOMPARE(ui->box(2)->checkState(), Qt::Unchecked);
+    }
+
+    // However the selection came about, each box is drawn, and read to a screen reader, as
+    // what the selected codes decide.
+    void boxes_areDrawnAsTheirState_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("all, then Home") << Steps{u"all"_s, u"home"_s};
+        QTest::newRow("all, then a click") << Steps{u"all"_s, u"click 4"_s};
+        QTest::newRow("a range, then one code of it")
+            << Steps{u"click 1"_s, u"shift 3"_s, u"click 1"_s, u"shift 4"_s, u"click 3"_s};
+        QTest::newRow("partly ticked, ticked by a click, then one code")
+            << Steps{u"click 0"_s, u"ctrl 2"_s, u"tick 2"_s, u"ctrl 4"_s, u"click 2"_s};
+    }
+    void boxes_areDrawnAsTheirState()
+    {
+        QFETCH(Steps, steps);
+        QStyle *own = ui->box(0)->style();
+        PaintedStates painted(own->name());
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < SpeedMask::boxCount; ++i)
+                ui->box(i)->setStyle(own);
+        });
+        for (int i = 0; i < SpeedMask::boxCount; ++i)
+            ui->box(i)->setStyle(&painted);
+        for (const QString &step : steps) {
+            const QStringList words = step.split(u' ');
+            const int n = words.value(1).toInt();
+            if (step == u"all"_s)
+                QTest::keyClick(ui->codes(), Qt::Key_A, Qt::ControlModifier);
+            else if (step == u"home"_s)
+                QTest::keyClick(ui->codes(), Qt::Key_Home);
+            else if (words[0] == u"tick"_s)
+                ui->box(n)->click();
+            else
+                QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton,
+                                  words[0] == u"ctrl"_s    ? Qt::ControlModifier
+                                  : words[0] == u"shift"_s ? Qt::ShiftModifier
+                                                           : Qt::NoModifier,
+                                  entryCentre(n));
+            QList<SelectedCode> selected;
+            for (const int row : ui->selectedRows())
+                selected.append({ui->state().rows.mask(row), ui->state().rows.record(row).kind});
+            const SelectionBoxView view = speedBoxesForSelection(selected);
+            for (int i = 0; i < SpeedMask::boxCount; ++i) {
+                const Qt::CheckState decided = view.boxes[i].check;
+                // The screen shows a box once it has been repainted.
+                QTRY_VERIFY2(painted.last(ui->box(i)) == decided,
+                             qPrintable(u"box %1 drawn after %2"_s.arg(i).arg(step)));
+                QVERIFY2(accessible(ui->box(i)) == decided,
+                         qPrintable(u"box %1 read after %2"_s.arg(i).arg(step)));
+            }
+        }
     }
 
     // A plus-format code never gains 1x; the 1x box goes only when every code is plus-format.
