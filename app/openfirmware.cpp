@@ -38,7 +38,7 @@ void MainWindow::takeHandOver(const QString &firmware)
             return;
         waiting->deleteLater();
         waiting->stop();
-        if (mayDiscardEdits())
+        if (mayDiscardEdits(firmware))
             openFirmware(firmware);
     };
     connect(waiting, &QTimer::timeout, this, tryOpen);
@@ -79,7 +79,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // After the drop has ended, so that a message box does not hold the dragging program.
     QTimer::singleShot(0, this, [this, path = droppedFile(*event->mimeData())] {
-        if (!QApplication::activeModalWidget() && mayDiscardEdits())
+        if (!QApplication::activeModalWidget() && mayDiscardEdits(path))
             openFirmware(path);
     });
 }

@@ -62,6 +62,7 @@ AppliedEdits applyInOrder(const CodeRows &rows, const QList<CodeEdit> &edits,
         if (isPlusFormat(rows.record(i).kind) && !SpeedMask::has(rows.mask(i), 0))
             mask = qint16(mask & ~SpeedMask::bit(0));
         result.masks[i] = mask;
+        result.rows.append(i);
         ++result.applied;
     }
     return result;

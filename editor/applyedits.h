@@ -13,6 +13,7 @@ struct AppliedEdits {
     QList<qint16> masks;          // every row's speed mask afterwards, by row index
     qsizetype applied = 0;        // the edits that found their code
     QList<QByteArray> notCarried; // the edits' codes that no row holds, each once, in order
+    QList<qsizetype> rows = {};   // the rows that took an edit, in the edits' order
 };
 
 // A code matches the row whose code field holds exactly its bytes, then spaces to the end.

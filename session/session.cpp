@@ -168,8 +168,11 @@ int Session::unwrittenEditCount() const
 {
     int count = 0;
     const CodeRows &rows = m_state.rows;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        count += rows.isChanged(i) && rows.mask(i) != m_writtenMasks.value(i, rows.loadedMask(i));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qint16 mask = rows.mask(i);
+        count += rows.isChanged(i) && mask != m_writtenMasks.value(i, rows.loadedMask(i)) &&
+                 mask != m_keptMasks.value(i, rows.loadedMask(i));
+    }
     return count;
 }
 
@@ -183,7 +186,22 @@ Report Session::saveEdits(const QString &path)
         return Reports::failed(*failure);
     if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
         return Reports::failed(*failure);
+    m_keptMasks = m_state.rows.masks();
     return Reports::editsSaved(path);
+}
+
+Report Session::refuseEditsPath(const QString &path) const
+{
+    if (const auto failure = refusedEditsPath(path, m_programDir, m_state.firmwarePath))
+        return Reports::failed(*failure);
+    return {};
+}
+
+Report Session::refuseOutputPath(const QString &path) const
+{
+    if (const auto failure = refusedOutputPath(path, m_programDir))
+        return Reports::failed(*failure);
+    return {};
 }
 
 Report Session::applyEditsFile(const QString &path)
@@ -198,6 +216,12 @@ Report Session::applyEditsFile(const QString &path)
     const AppliedEdits applied = applyEdits(m_state.rows, read.edits);
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
         m_state.rows.setMask(i, applied.masks.at(i));
+    // What the file gave is in the file; the other rows' edits are not.
+    m_keptMasks.resize(m_state.rows.size());
+    for (qsizetype i = 0; i < m_keptMasks.size(); ++i)
+        m_keptMasks[i] = m_state.rows.loadedMask(i);
+    for (const qsizetype row : applied.rows)
+        m_keptMasks[row] = applied.masks.at(row);
     if (!m_state.rows.isEmpty())
         emit masksChanged(0, int(m_state.rows.size()) - 1);
     return Reports::editsApplied(appliedEditsText(applied));
@@ -241,6 +265,7 @@ void Session::replaceRows(CodeRows rows)
     m_state.rows = std::move(rows);
     ++m_table;
     m_writtenMasks.clear();
+    m_keptMasks.clear();
     emit rowsReplaced();
 }
 

@@ -50,14 +50,21 @@ public:
     void setMasks(const QList<int> &rows, const QList<qint16> &masks);
     void restoreMasks(const QList<int> &rows);
 
-    // How many codes hold an edit that no successful Patch has written: a code back at its
-    // loaded speeds, or at those that the last patched firmware got, holds none. Patch writes
+    // How many codes hold an edit that no successful Patch has written and no file holds: a
+    // code back at its loaded speeds, at those that the last patched firmware got, or at those
+    // of the last file that edits were saved to or applied from, holds none. Patch writes
     // them once its patcher has ended with status 0 and left its output file.
     int unwrittenEditCount() const;
 
     // Save Edits As to a path chosen in the Save dialog (empty: cancelled): the text that Patch
     // would write into config.pl, written whole or not at all.
     Report saveEdits(const QString &path);
+    // The refusal of a path that Save Edits As may not write, checked before the user is asked
+    // whether to replace the file: one of the program's own files or the firmware. An empty
+    // report where it may.
+    Report refuseEditsPath(const QString &path) const;
+    // The same for the output of Patch: one of the program's own files.
+    Report refuseOutputPath(const QString &path) const;
     // Apply Edits from File with a path chosen in the Open dialog (empty: cancelled): the
     // file read as Patch writes config.pl, each edit given to the code of the same bytes. A
     // file that is refused changes nothing.
@@ -117,6 +124,9 @@ private:
     // Each row's mask in the firmware that the last successful Patch wrote; the loaded one
     // until then.
     QList<qint16> m_writtenMasks;
+    // Each row's mask in the file that edits were last saved to or applied from, where it
+    // holds one; the loaded one elsewhere.
+    QList<qint16> m_keptMasks;
     quint64 m_table = 0; // counts the tables, so that no run marks a later table's edits
 
     FirmwareAnalysis *analysis = nullptr;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -125,7 +127,7 @@ private slots:
             QTRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
         } else if (place == u"hand-over"_s) {
             // As the hand-over from another start of the program does it.
-            const bool mayGo = ui->window.mayDiscardEdits();
+            const bool mayGo = ui->window.mayDiscardEdits(next);
             QCOMPARE(mayGo, discard);
             if (mayGo)
                 ui->window.openFirmware(next);
@@ -134,7 +136,11 @@ private slots:
             QCOMPARE(ui->window.close(), discard);
             asked = MessageSeam::takeQuestions();
         }
-        QCOMPARE(asked, QStringList{u"Discard the changes to 2 media codes?"_s});
+        // A firmware that comes in by itself is named.
+        const bool named = place == u"drop"_s || place == u"hand-over"_s;
+        QCOMPARE(asked, QStringList{named ? u"Load NEXT.BIN and discard the changes to 2 media "
+                                            "codes?"_s
+                                          : u"Discard the changes to 2 media codes?"_s});
 
         if (place == u"close"_s) {
             QCOMPARE(ui->window.isVisible(), !discard);
@@ -340,9 +346,14 @@ private slots:
         ui->box(2)->click(); // ORD1: 1 -> 5
         activate();
         const QString saved = ui->dir.file(u"my edits.pl"_s);
-        FileDialogSeam::queueAnswer(saved);
+        FileDialogSeam::queueAnswer(ui->dir.file(u"my edits"_s)); // typed without a suffix
         QTest::keyClick(ui->codes(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder, ui->dir.path());
+        const FileDialogSeam::Request save =
+            ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s);
+        QCOMPARE(save.folder, QDir::toNativeSeparators(QStandardPaths::writableLocation(
+                                  QStandardPaths::DocumentsLocation)));
+        QCOMPARE(save.proposedName, u"FW123.pl"_s);
+        QCOMPARE(save.defaultSuffix, u"pl"_s);
         QCOMPARE(ui->status(), u"Edits saved to my edits.pl."_s);
 
         ui->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::copyConfigToOutput());
@@ -354,8 +365,10 @@ private slots:
         FileDialogSeam::takeRequests();
         FileDialogSeam::queueAnswer(saved);
         QTest::keyClick(ui->codes(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(ui->expectDialog(FileQuestion::Open, u"Apply Edits from File"_s).folder,
-                 ui->dir.path());
+        const FileDialogSeam::Request apply =
+            ui->expectDialog(FileQuestion::Open, u"Apply Edits from File"_s);
+        QCOMPARE(apply.folder, ui->dir.path());
+        QCOMPARE(apply.filter, u"Edits (*.pl) (*.pl);;All files (*) (*)"_s);
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(!ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text, u"Applied 2 edits.\nThis firmware does not carry the "
@@ -364,10 +377,80 @@ private slots:
         QVERIFY(!ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
         QVERIFY(ui->codes()->model()->index(1, 0).data(Qt::FontRole).isValid());
 
+        // The file holds the applied edits: nothing to ask until the next change.
+        ui->clickLoad(QString());
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+        ui->clickEntry(0);
+        ui->box(3)->click();
         MessageSeam::queueAnswer(false);
         QVERIFY(!ui->window.close());
         QCOMPARE(MessageSeam::takeQuestions(),
-                 QStringList{u"Discard the changes to 2 media codes?"_s});
+                 QStringList{u"Discard the changes to 1 media code?"_s});
+        // The next Save opens where edits were last applied.
+        FileDialogSeam::takeRequests();
+        FileDialogSeam::queueCancel();
+        trigger(u"saveEdits"_s);
+        QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder,
+                 QDir::toNativeSeparators(QFileInfo(saved).absolutePath()));
+    }
+
+    // The program's own files are refused before any question about replacing them, and the
+    // dialog comes back on the same folder; another existing file is replaced only when the
+    // user says so. Once saved, the edits are kept: Load asks nothing.
+    void saveEditsAs_refusesFirst_thenAsksToReplace()
+    {
+        editTwoCodes();
+        ui->dir.write(u"config.pl"_s, "old");
+        ui->dir.write(u"old.pl"_s, "older");
+        FileDialogSeam::queueAnswer(ui->dir.file(u"config.pl"_s));
+        FileDialogSeam::queueAnswer(ui->dir.file(u"old.pl"_s));
+        FileDialogSeam::queueAnswer(ui->dir.file(u"old"_s));
+        MessageSeam::queueAnswer(false); // keep old.pl
+        MessageSeam::queueAnswer(true);  // then replace it
+        trigger(u"saveEdits"_s);
+
+        const QList<FileDialogSeam::Request> asked = FileDialogSeam::takeRequests();
+        QCOMPARE(asked.size(), 3);
+        for (const FileDialogSeam::Request &request : asked.sliced(1))
+            QCOMPARE(request.folder,
+                     QDir::toNativeSeparators(QFileInfo(ui->dir.path()).absolutePath()));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].reason,
+                 u"It is one of the program's own files. Choose another file."_s);
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList(2, u"old.pl already exists.\nDo you want to replace it?"_s));
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
+        QVERIFY(ui->dir.read(u"old.pl"_s).startsWith("# This configuration file"));
+        QCOMPARE(ui->status(), u"Edits saved to old.pl."_s);
+
+        ui->clickLoad(QString());
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+    }
+
+    // The discard question's third answer saves the edits, then goes on; a cancelled save
+    // goes nowhere.
+    void discardQuestion_savesFirst_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("save cancelled") << false;
+    }
+    void discardQuestion_savesFirst()
+    {
+        QFETCH(bool, saved);
+        editTwoCodes();
+        const QString next =
+            QDir::toNativeSeparators(ui->dir.writeFirmware(u"NEXT.BIN"_s, nextTable));
+        MessageSeam::queueSaveFirst();
+        if (saved)
+            FileDialogSeam::queueAnswer(ui->dir.file(u"kept.pl"_s));
+        else
+            FileDialogSeam::queueCancel();
+        QCOMPARE(ui->window.mayDiscardEdits(next), saved);
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Load NEXT.BIN and discard the changes to 2 media codes?"_s});
+        QCOMPARE(QFile::exists(ui->dir.file(u"kept.pl"_s)), saved);
     }
 
     void refusedEditsFile_namesItsLine_andAppliesNothing()

@@ -1058,7 +1058,8 @@ private slots:
     }
 
     // What Save Edits As writes is what Patch writes into config.pl, and what Apply Edits reads
-    // back on another firmware: codes found by their bytes, the missing ones named.
+    // back on another firmware: codes found by their bytes, the missing ones named. Edits that
+    // the file holds are kept until they change.
     void savedEdits_applyToAnotherTable()
     {
         s->loadTable(records(4));
@@ -1067,6 +1068,7 @@ private slots:
         const Report report = s->session.saveEdits(saved);
         QVERIFY(!report.failure);
         QCOMPARE(report.status, u"Edits saved to saved edits.pl."_s);
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
         QVERIFY(!s->session.writePatchConfig().failure);
         QCOMPARE(s->dir.read(u"saved edits.pl"_s), s->dir.read(u"config.pl"_s));
 
@@ -1081,7 +1083,13 @@ private slots:
                  u"Applied 2 edits.\nThis firmware does not carry the file's media code "
                  "\"CODE2\"."_s);
         QCOMPARE(s->session.state().rows.masks(), (QList<qint16>{0, 5, 31}));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+        // A change of its own, and one of an applied code, count; one set back to the file's
+        // mask again does not.
+        s->session.setMasks({1, 2}, {4, 30});
         QCOMPARE(s->session.unwrittenEditCount(), 2);
+        s->session.setMask(2, 31);
+        QCOMPARE(s->session.unwrittenEditCount(), 1);
     }
 
     void refusedEditsFile_appliesNothing_data()
