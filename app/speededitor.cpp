@@ -42,7 +42,11 @@ void MainWindow::ShowSelectedCode()
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
-    status->setNote(rows.size() > 1 ? tr("%1 media codes selected.").arg(rows.size()) : QString());
+    if (rows.size() > 1)
+        status->setNote(tr("%1 media codes selected.").arg(rows.size()),
+                        tr("%1 selected").arg(rows.size()));
+    else
+        status->setNote(QString(), QString());
     editReady = true;
 }
 

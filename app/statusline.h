@@ -10,9 +10,21 @@ class QFontMetrics;
 // name gives way and its "(N codes)" stays in view.
 QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int width);
 
+// What the status line draws in the given width: the note at its right end, whole where it
+// fits, and the text before it in the room that is left, as oneLineStatus shortens it.
+struct DrawnStatus {
+    QString text;
+    QString note;
+    int noteWidth = 0; // the note's advance; with the gap before it, the text keeps clear of it
+};
+inline constexpr int statusNoteGap = 8;
+DrawnStatus drawnStatus(const QString &text, const QString &note, const QFontMetrics &metrics,
+                        int width);
+
 // The status line. Its text() is the status exactly as set; only the drawing shortens it, and
 // the tooltip and the accessible name give it whole. A note, such as how many media codes are
-// selected, follows in the tooltip on a line of its own.
+// selected, is the line's accessible description and follows in the tooltip on a line of its
+// own; a short form of it is drawn at the line's right end.
 class StatusLine : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusLine)
@@ -21,7 +33,7 @@ public:
     explicit StatusLine(QWidget *parent = nullptr);
 
     QString note() const { return m_note; }
-    void setNote(const QString &note) { m_note = note; }
+    void setNote(const QString &note, const QString &shortNote);
     // The outcome of an earlier operation that ended while the one shown was in progress:
     // shown in the tooltip under the text, until the next operation begins.
     QString earlier() const { return m_earlier; }
@@ -33,5 +45,6 @@ protected:
 
 private:
     QString m_note;
+    QString m_shortNote;
     QString m_earlier;
 };
