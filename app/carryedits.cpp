@@ -76,6 +76,8 @@ QString MainWindow::editsDialogFolder() const
 {
     if (!lastEditsFolder.isEmpty())
         return lastEditsFolder;
+    // A dialog told of a folder that does not exist opens in the program folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir::toNativeSeparators(documents.isEmpty() ? QDir::homePath() : documents);
+    const bool exists = !documents.isEmpty() && QFileInfo(documents).isDir();
+    return QDir::toNativeSeparators(exists ? documents : QDir::homePath());
 }

@@ -256,8 +256,21 @@ bool MainWindow::mayDiscardEdits(const QString &incoming)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (mayDiscardEdits())
+    if (mayDiscardEdits()) {
+        session->discardRecovery();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+bool MainWindow::mayEndWithTheDesktop(bool mayAsk)
+{
+    // Without a question the edits stay in their recovery file for the next start.
+    if (!mayAsk)
+        return true;
+    if (!mayDiscardEdits())
+        return false;
+    session->discardRecovery();
+    return true;
 }

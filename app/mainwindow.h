@@ -52,6 +52,9 @@ public:
     // Another start of the program in this program folder handed its firmware over (empty:
     // none): the window comes to the front and loads it as a drop would.
     void takeHandOver(const QString &firmware);
+    // The desktop is about to end the session: the same question as before closing, where the
+    // desktop lets the program ask; false when the user chose to stay.
+    bool mayEndWithTheDesktop(bool mayAsk);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,6 +75,8 @@ private:
     void LoadFirmware();
     void PollAnalysis();
     void ReadCodeTable();
+    // Edits that a front end which was ended left unwritten for this firmware, offered back.
+    void offerRecoveredEdits();
     // The Patch command (patchcommand.cpp).
     void PatchFirmware();
     // Undoing edits (restorecommand.cpp).

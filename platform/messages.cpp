@@ -144,6 +144,26 @@ bool askToProceed(QWidget *parent, const QString &question, const QString &proce
     return box.clickedButton() == proceed;
 }
 
+bool askToAccept(QWidget *parent, const QString &question, const QString &acceptCaption,
+                 const QString &declineCaption)
+{
+    if (capturedMessages) {
+        askedQuestions.append(question);
+        if (queuedAnswers.isEmpty())
+            qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
+        return queuedAnswers.dequeue() == DiscardAnswer::Discard;
+    }
+    QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *accept = box.addButton(acceptCaption, QMessageBox::AcceptRole);
+    QPushButton *decline = box.addButton(declineCaption, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(decline);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
 DiscardAnswer askToDiscard(QWidget *parent, const QString &question, const QString &discardCaption,
                            const QString &saveCaption)
 {

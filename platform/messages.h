@@ -20,6 +20,11 @@ void reportInformation(QWidget *parent, const QString &text);
 // Escape. True when the user chose to go on.
 bool askToProceed(QWidget *parent, const QString &question, const QString &proceedCaption);
 
+// Offers something that is of use to the user: the question with the button that takes it,
+// which is the default, and the one that declines it, which answers Escape. True when taken.
+bool askToAccept(QWidget *parent, const QString &question, const QString &acceptCaption,
+                 const QString &declineCaption);
+
 // Asks before edits are thrown away, as askToProceed, with a third button that saves them
 // first (its caption marks its access key too). Cancel is the default and answers Escape.
 enum class DiscardAnswer { Cancel, Discard, SaveFirst };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "patch/patcher.h"
 #include "platform/backendrun.h"
 #include "platform/programdir.h"
+#include "session/recovery.h"
 #include "session/reports.h"
 
 using namespace Qt::StringLiterals;
@@ -26,7 +28,13 @@ Session::Session(QObject *parent)
     : QObject(parent)
     , analysis(new FirmwareAnalysis(this))
     , patcher(new Patcher(this))
+    , m_recoveryTimer(new QTimer(this))
 {
+    // A moment after the last of a run of clicks, so that a drag over the boxes writes once.
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(500);
+    m_recoveryTimer->setObjectName(u"recoveryTimer"_s);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &Session::keepRecovery);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
     connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
@@ -79,6 +87,12 @@ Report Session::load(const QString &path)
     if (const auto failure = firmwareNameFailure(path))
         return Reports::failed(*failure);
     m_loadOperation = ++m_operations;
+    // The edits of the firmware loaded until now go: asked for, or written.
+    discardRecovery();
+    m_recoveryKey.clear();
+    m_recoveryLookedFor = false;
+    m_recoveryOffer.reset();
+    m_recovered.reset();
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
@@ -126,6 +140,14 @@ Report Session::readTable()
     for (qsizetype i = 0; i < carried.masks.size(); ++i)
         table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
+    if (!m_recoveryLookedFor) {
+        m_recoveryLookedFor = true;
+        m_recoveryKey = recoveryKey(m_state.firmwarePath);
+        if (std::optional<RecoveredEdits> found = readRecovery(m_recoveryKey)) {
+            m_recoveryOffer = RecoveryOffer{int(found->edits.size()), found->written};
+            m_recovered = std::move(found->edits);
+        }
+    }
     if (!carried.notCarried.isEmpty()) {
         const QString lost = lostEditsText(carried.notCarried);
         report.warning = report.warning ? *report.warning + u"\n\n"_s + lost : lost;
@@ -136,13 +158,20 @@ Report Session::readTable()
 void Session::setMask(int row, qint16 mask)
 {
     m_state.rows.setMask(row, mask);
-    emit masksChanged(row, row);
+    masksEdited(row, row);
 }
 
 void Session::restoreAllMasks()
 {
     m_state.rows.restoreLoadedMasks();
-    emit masksChanged(0, int(m_state.rows.size()) - 1);
+    masksEdited(0, int(m_state.rows.size()) - 1);
+}
+
+void Session::masksEdited(int first, int last)
+{
+    emit masksChanged(first, last);
+    if (!m_recoveryKey.isEmpty())
+        m_recoveryTimer->start();
 }
 
 void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
@@ -152,7 +181,7 @@ void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
     for (qsizetype i = 0; i < rows.size(); ++i)
         m_state.rows.setMask(rows[i], masks.at(i));
     const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
-    emit masksChanged(*first, *last);
+    masksEdited(*first, *last);
 }
 
 void Session::restoreMasks(const QList<int> &rows)
@@ -187,6 +216,7 @@ Report Session::saveEdits(const QString &path)
     if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
         return Reports::failed(*failure);
     m_keptMasks = m_state.rows.masks();
+    keepRecovery();
     return Reports::editsSaved(path);
 }
 
@@ -223,7 +253,7 @@ Report Session::applyEditsFile(const QString &path)
     for (const qsizetype row : applied.rows)
         m_keptMasks[row] = applied.masks.at(row);
     if (!m_state.rows.isEmpty())
-        emit masksChanged(0, int(m_state.rows.size()) - 1);
+        masksEdited(0, int(m_state.rows.size()) - 1);
     return Reports::editsApplied(appliedEditsText(applied));
 }
 
@@ -284,8 +314,10 @@ void Session::patcherEnded(int operation, const QString &outputPath, const RunEn
     // another run wrote it too.
     const std::optional<PatchRun> ended = patchEnded(operation);
     if (ended && !ended->sharedOutput && end.exitStatus == 0 && outputExists &&
-        ended->table == m_table && ended->masks.size() == m_state.rows.size())
+        ended->table == m_table && ended->masks.size() == m_state.rows.size()) {
         m_writtenMasks = ended->masks;
+        keepRecovery();
+    }
     emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, outputExists)));
 }
 
@@ -318,6 +350,50 @@ Report Session::outcomeOf(int operation, Report report) const
     report.status.reset();
     report.statusAfterMessage.reset();
     return report;
+}
+
+void Session::keepRecovery()
+{
+    m_recoveryTimer->stop();
+    if (m_recoveryKey.isEmpty())
+        return;
+    const QString path = recoveryPath(m_recoveryKey);
+    if (unwrittenEditCount() == 0) {
+        QFile::remove(path);
+        return;
+    }
+    // A safety net that cannot be laid out is no reason to stop the user: the edits stay in
+    // the window, and the question before they go stays too.
+    if (QDir().mkpath(recoveryFolder()))
+        (void)savePatchConfig(m_state, path, QDir::toNativeSeparators(path));
+}
+
+std::optional<Session::RecoveryOffer> Session::takeRecoveryOffer()
+{
+    return std::exchange(m_recoveryOffer, std::nullopt);
+}
+
+void Session::recover(bool restore)
+{
+    m_recoveryOffer.reset();
+    const std::optional<QList<CodeEdit>> edits = std::exchange(m_recovered, std::nullopt);
+    if (!restore || !edits) {
+        if (!m_recoveryKey.isEmpty())
+            QFile::remove(recoveryPath(m_recoveryKey));
+        return;
+    }
+    const AppliedEdits applied = applyEdits(m_state.rows, *edits);
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i)
+        m_state.rows.setMask(i, applied.masks.at(i));
+    if (!m_state.rows.isEmpty())
+        masksEdited(0, int(m_state.rows.size()) - 1);
+}
+
+void Session::discardRecovery()
+{
+    m_recoveryTimer->stop();
+    if (!m_recoveryKey.isEmpty())
+        QFile::remove(recoveryPath(m_recoveryKey));
 }
 
 std::optional<LastRun> Session::lastRun(Backend backend) const

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include "model/appstate.h"
+#include "model/codeedit.h"
 #include "platform/backend.h"
 #include "session/lastrun.h"
 #include "session/report.h"
 
 class FirmwareAnalysis;
 class Patcher;
+class QTimer;
 struct RunEnd;
 
 // The program's work without its window: the state, the analysis, the patcher and the program
@@ -76,6 +79,21 @@ public:
     // Writes config.pl with every changed mask into the program folder.
     Report writePatchConfig();
 
+    // Unwritten edits are kept in a recovery file a moment after each change, until a Patch
+    // writes them, a file holds them or the user discards them. What a front end that ended
+    // without either left for the firmware loaded now is offered once, after its first table:
+    // how many codes and when, taken by the one who asks.
+    struct RecoveryOffer {
+        int count = 0;
+        QDateTime written;
+    };
+    std::optional<RecoveryOffer> takeRecoveryOffer();
+    // The answer to the offer: the edits given to their codes as Apply Edits from File gives
+    // them, or the file removed.
+    void recover(bool restore);
+    // The user let the edits go (closing the window, logging out): their recovery file goes.
+    void discardRecovery();
+
     // The last run of the back end, none before the first; lastRunChanged() tells of each
     // start and end.
     std::optional<LastRun> lastRun(Backend backend) const;
@@ -105,6 +123,9 @@ private:
     };
 
     void replaceRows(CodeRows rows);
+    // The recovery file made to hold the unwritten edits now, or removed when there are none.
+    void keepRecovery();
+    void masksEdited(int first, int last);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
@@ -142,4 +163,10 @@ private:
     // The incomplete record at the end of a table read while its analyzer still ran, to be
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;
+    // The recovery file's name for the firmware loaded now, known from its first table on.
+    QString m_recoveryKey;
+    bool m_recoveryLookedFor = false;
+    std::optional<QList<CodeEdit>> m_recovered;
+    std::optional<RecoveryOffer> m_recoveryOffer;
+    QTimer *m_recoveryTimer = nullptr;
 };

@@ -13,14 +13,18 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
 #include "app/mainwindow.h"
 #include "editor/speedboxes.h"
+#include "session/recovery.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -350,8 +354,10 @@ private slots:
         QTest::keyClick(ui->codes(), Qt::Key_S, Qt::ControlModifier);
         const FileDialogSeam::Request save =
             ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s);
-        QCOMPARE(save.folder, QDir::toNativeSeparators(QStandardPaths::writableLocation(
-                                  QStandardPaths::DocumentsLocation)));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(save.folder, QDir::toNativeSeparators(
+                                  QFileInfo(documents).isDir() ? documents : QDir::homePath()));
         QCOMPARE(save.proposedName, u"FW123.pl"_s);
         QCOMPARE(save.defaultSuffix, u"pl"_s);
         QCOMPARE(ui->status(), u"Edits saved to my edits.pl."_s);
@@ -392,6 +398,40 @@ private slots:
         trigger(u"saveEdits"_s);
         QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder,
                  QDir::toNativeSeparators(QFileInfo(saved).absolutePath()));
+    }
+
+    // A front end that ends without a question (killed, or its desktop gone) leaves its edits;
+    // the next one offers them back when that firmware is loaded.
+    void editsOfAnEndedFrontEnd_areOfferedBack()
+    {
+        QTemporaryDir state;
+        setRecoveryFolderForTesting(state.path());
+        editTwoCodes();
+        const QList<qint16> edited = ui->speedMasks();
+        auto *timer = ui->window.findChild<QTimer *>(u"recoveryTimer"_s);
+        QVERIFY(timer);
+        QUARNEL_TRY_VERIFY(!timer->isActive());
+        QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
+        ui.reset(); // gone without asking
+        QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
+
+        ui = std::make_unique<WindowDriver>();
+        setRecoveryFolderForTesting(state.path());
+        MessageSeam::queueAnswer(true);
+        ui->loadTable(table);
+        const QStringList asked = MessageSeam::takeQuestions();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(QRegularExpression(u"^Restore the unsaved changes to 2 media codes from .+\\?$"_s)
+                     .match(asked[0])
+                     .hasMatch(),
+                 qPrintable(asked[0]));
+        QCOMPARE(ui->speedMasks(), edited);
+        QVERIFY(ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
+        MessageSeam::queueAnswer(true);
+        QVERIFY(ui->window.close()); // asked, and let go: the file goes
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Discard the changes to 2 media codes?"_s});
+        QVERIFY(QDir(state.path()).entryList(QDir::Files).isEmpty());
     }
 
     // The program's own files are refused before any question about replacing them, and the

@@ -23,6 +23,7 @@
 #include "platform/unix/processes.h"
 #endif
 #include "programdirfixture.h"
+#include "session/recovery.h"
 #include "session/reports.h"
 #include "session/session.h"
 #include "tabledata.h"
@@ -52,6 +53,7 @@ class SessionTest : public QObject {
     struct Started {
         Started()
         {
+            setRecoveryFolderForTesting(dir.file(u"recovery"_s));
             QObject::connect(&session, &Session::reported, &session,
                              [this](const Report &report) { later.append(report); });
             QObject::connect(&session, &Session::tableAppeared, &session, [this] { ++tables; });
@@ -93,6 +95,7 @@ private slots:
     void cleanup()
     {
         s.reset();
+        setRecoveryFolderForTesting(std::nullopt);
         setTerminalForTesting(std::nullopt);
     }
 
@@ -1161,6 +1164,96 @@ private slots:
         QCOMPARE(report.failure->what, u"The edits cannot be saved to %1."_s.arg(path));
         QCOMPARE(report.failure->reason, reason);
         QCOMPARE(s->dir.read(name), before);
+    }
+
+    // Unwritten edits are kept a moment after each change in the form of config.pl, in a file
+    // named by the firmware's bytes, which goes once a file holds them, a Patch writes them or
+    // the user lets them go.
+    void unwrittenEdits_areKeptInARecoveryFile_untilTheyAreSafe_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << u"save"_s;
+        QTest::newRow("set back") << u"restore"_s;
+        QTest::newRow("let go") << u"discard"_s;
+        QTest::newRow("another firmware loaded") << u"load"_s;
+#ifndef Q_OS_WIN
+        QTest::newRow("patched") << u"patch"_s;
+#endif
+    }
+    void unwrittenEdits_areKeptInARecoveryFile_untilTheyAreSafe()
+    {
+        QFETCH(QString, how);
+        s->loadTable(records(3));
+        const QString key = recoveryKey(s->session.state().firmwarePath);
+        QCOMPARE(key.size(), 64);
+        const QString recovery = recoveryPath(key);
+        auto *timer = s->session.findChild<QTimer *>(u"recoveryTimer"_s);
+        QVERIFY(timer);
+        s->session.setMasks({0, 2}, {31, 17});
+        QVERIFY(!QFile::exists(recovery)); // a moment later
+        QUARNEL_TRY_VERIFY(QFile::exists(recovery));
+        QVERIFY(!s->session.writePatchConfig().failure);
+        QFile written(recovery);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), s->dir.read(u"config.pl"_s));
+
+        if (how == u"save"_s) {
+            QVERIFY(!s->session.saveEdits(s->dir.file(u"kept.pl"_s)).failure);
+        } else if (how == u"restore"_s) {
+            s->session.restoreAllMasks();
+            QUARNEL_TRY_VERIFY(!timer->isActive());
+        } else if (how == u"discard"_s) {
+            s->session.discardRecovery();
+        } else if (how == u"load"_s) {
+            s->loadTable(records(1), u"OTHER.BIN"_s);
+        } else {
+            s->dir.writeBackend(ProgramDirFixture::patcher(),
+                                ProgramDirFixture::copyConfigToOutput());
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+            QUARNEL_TRY_COMPARE(s->later.size(), 1);
+        }
+        QVERIFY(!QFile::exists(recovery));
+    }
+
+    // The next Load of the same firmware, under any name, offers the edits back once; another
+    // firmware gets no offer.
+    void recoveredEdits_areOfferedForTheSameFirmware_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restored") << true;
+        QTest::newRow("declined") << false;
+    }
+    void recoveredEdits_areOfferedForTheSameFirmware()
+    {
+        QFETCH(bool, restore);
+        // The file that a front end ended with its edits unwritten leaves.
+        s->loadTable(records(3), u"FW.BIN"_s);
+        const QString recovery = recoveryPath(recoveryKey(s->session.state().firmwarePath));
+        s->session.setMasks({0, 2}, {31, 17});
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"recoveryTimer"_s)->isActive());
+        const QString left = s->dir.file(u"left.pl"_s);
+        QVERIFY(QFile::copy(recovery, left));
+
+        s->dir.writeAnalyzer(records(3));
+        s->dir.write(u"OTHER.BIN"_s, "other bytes");
+        s->session.load(s->dir.file(u"OTHER.BIN"_s));
+        QUARNEL_TRY_COMPARE(s->tables, 2);
+        s->session.readTable();
+        QVERIFY(!s->session.takeRecoveryOffer());
+        QVERIFY(!QFile::exists(recovery));
+        QVERIFY(QFile::rename(left, recovery));
+
+        s->loadTable(records(3), u"renamed.bin"_s); // the bytes of FW.BIN
+        const std::optional<Session::RecoveryOffer> offer = s->session.takeRecoveryOffer();
+        QVERIFY(offer);
+        QCOMPARE(offer->count, 2);
+        QVERIFY(qAbs(offer->written.secsTo(QDateTime::currentDateTime())) < 600);
+        QVERIFY(!s->session.takeRecoveryOffer());
+        s->session.recover(restore);
+        QCOMPARE(s->session.state().rows.masks(),
+                 restore ? (QList<qint16>{31, 2, 17}) : (QList<qint16>{1, 2, 3}));
+        QCOMPARE(s->session.unwrittenEditCount(), restore ? 2 : 0);
+        QCOMPARE(QFile::exists(recovery), restore);
     }
 
     void cancelledPatch_returnsToTheProgramFolder_only()

@@ -300,6 +300,18 @@ Soll sie überschrieben werden?</translation>
         <source>%1 selected</source>
         <translation>%1 ausgewählt</translation>
     </message>
+    <message>
+        <source>Restore the unsaved changes to 1 media code from %1?</source>
+        <translation>Die nicht gespeicherten Änderungen an 1 Medien-Code vom %1 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Restore the unsaved changes to %1 media codes from %2?</source>
+        <translation>Die nicht gespeicherten Änderungen an %1 Medien-Codes vom %2 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
 </context>
 <context>
     <name>OutputPath</name>
