@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -52,6 +53,11 @@ QString recoveryKey(const QString &firmwarePath)
 QString recoveryPath(const QString &key)
 {
     return QDir(recoveryFolder()).filePath(key + u".pl"_s);
+}
+
+bool anyRecoveryFile()
+{
+    return QDirIterator(recoveryFolder(), {u"*.pl"_s}, QDir::Files).hasNext();
 }
 
 std::optional<RecoveredEdits> readRecovery(const QString &key)

@@ -21,6 +21,8 @@ void setRecoveryFolderForTesting(const std::optional<QString> &folder);
 // regular file that can be read whole, or is larger than any firmware: it gets none.
 QString recoveryKey(const QString &firmwarePath);
 QString recoveryPath(const QString &key);
+// Whether any firmware has a file: without one, no firmware's bytes need be read for a Load.
+bool anyRecoveryFile();
 
 // The edits that a recovery file holds and when it was written; none where there is no file
 // or it holds no edit that Patch would write.

@@ -90,6 +90,7 @@ Report Session::load(const QString &path)
     // The edits of the firmware loaded until now go: asked for, or written.
     discardRecovery();
     m_recoveryKey.clear();
+    m_recoveryKeyKnown = false;
     m_recoveryLookedFor = false;
     m_recoveryOffer.reset();
     m_recovered.reset();
@@ -140,14 +141,15 @@ Report Session::readTable()
     for (qsizetype i = 0; i < carried.masks.size(); ++i)
         table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
-    if (!m_recoveryLookedFor) {
-        m_recoveryLookedFor = true;
+    if (!m_recoveryLookedFor && anyRecoveryFile()) {
         m_recoveryKey = recoveryKey(m_state.firmwarePath);
+        m_recoveryKeyKnown = true;
         if (std::optional<RecoveredEdits> found = readRecovery(m_recoveryKey)) {
             m_recoveryOffer = RecoveryOffer{int(found->edits.size()), found->written};
             m_recovered = std::move(found->edits);
         }
     }
+    m_recoveryLookedFor = true;
     if (!carried.notCarried.isEmpty()) {
         const QString lost = lostEditsText(carried.notCarried);
         report.warning = report.warning ? *report.warning + u"\n\n"_s + lost : lost;
@@ -170,8 +172,7 @@ void Session::restoreAllMasks()
 void Session::masksEdited(int first, int last)
 {
     emit masksChanged(first, last);
-    if (!m_recoveryKey.isEmpty())
-        m_recoveryTimer->start();
+    m_recoveryTimer->start();
 }
 
 void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
@@ -355,10 +356,15 @@ Report Session::outcomeOf(int operation, Report report) const
 void Session::keepRecovery()
 {
     m_recoveryTimer->stop();
+    const bool unwritten = unwrittenEditCount() > 0;
+    if (!m_recoveryKeyKnown && unwritten) {
+        m_recoveryKey = recoveryKey(m_state.firmwarePath);
+        m_recoveryKeyKnown = true;
+    }
     if (m_recoveryKey.isEmpty())
         return;
     const QString path = recoveryPath(m_recoveryKey);
-    if (unwrittenEditCount() == 0) {
+    if (!unwritten) {
         QFile::remove(path);
         return;
     }

@@ -163,8 +163,10 @@ private:
     // The incomplete record at the end of a table read while its analyzer still ran, to be
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;
-    // The recovery file's name for the firmware loaded now, known from its first table on.
+    // The recovery file's name for the firmware loaded now, taken from its bytes when its first
+    // table is read and a recovery file is there, else at its first edit.
     QString m_recoveryKey;
+    bool m_recoveryKeyKnown = false;
     bool m_recoveryLookedFor = false;
     std::optional<QList<CodeEdit>> m_recovered;
     std::optional<RecoveryOffer> m_recoveryOffer;
