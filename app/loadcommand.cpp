@@ -1,8 +1,8 @@
 // The Load command and reading the analyzer's table into the window.
-#include "app/codelist.h"
-#include "app/mainwindow.h"
 #include <QLocale>
 
+#include "app/codelist.h"
+#include "app/mainwindow.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "session/session.h"

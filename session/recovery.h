@@ -9,7 +9,7 @@
 #include "model/codeedit.h"
 
 // The safety net for edits that nothing has written yet: a copy in the form of config.pl in
-// the user's state folder, one file per firmware, named by the firmware's bytes, so that a
+// the user's data folder, one file per firmware, named by the firmware's bytes, so that a
 // front end that was killed or lost its desktop leaves them for the next Load of that firmware.
 
 // The folder of those files.
