@@ -96,7 +96,7 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<bool>("discard");
-        for (const char *place : {"Load", "drop", "hand-over", "close"}) {
+        for (const char *place : {"Load", "drop", "hand-over", "close", "logout"}) {
             QTest::addRow("%s, Discard", place) << QString::fromLatin1(place) << true;
             QTest::addRow("%s, Cancel", place) << QString::fromLatin1(place) << false;
         }
@@ -136,6 +136,10 @@ private slots:
             if (mayGo)
                 ui->window.openFirmware(next);
             asked = MessageSeam::takeQuestions();
+        } else if (place == u"logout"_s) {
+            // As the desktop's request before it ends the session does it.
+            QCOMPARE(ui->window.mayEndWithTheDesktop(true), discard);
+            asked = MessageSeam::takeQuestions();
         } else {
             QCOMPARE(ui->window.close(), discard);
             asked = MessageSeam::takeQuestions();
@@ -148,6 +152,8 @@ private slots:
 
         if (place == u"close"_s) {
             QCOMPARE(ui->window.isVisible(), !discard);
+        } else if (place == u"logout"_s) {
+            QVERIFY(ui->window.isVisible()); // the desktop ends the program
         } else if (discard) {
             QUARNEL_TRY_COMPARE(ui->status(), u"NEXT.BIN (3 codes)"_s);
         }
@@ -412,6 +418,9 @@ private slots:
         QVERIFY(timer);
         QUARNEL_TRY_VERIFY(!timer->isActive());
         QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
+        // A desktop that lets no program ask ends it all the same.
+        QVERIFY(ui->window.mayEndWithTheDesktop(false));
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
         ui.reset(); // gone without asking
         QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
 
