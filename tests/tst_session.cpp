@@ -1193,9 +1193,12 @@ private slots:
         QVERIFY(!QFile::exists(recovery)); // a moment later
         QUARNEL_TRY_VERIFY(QFile::exists(recovery));
         QVERIFY(!s->session.writePatchConfig().failure);
-        QFile written(recovery);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), s->dir.read(u"config.pl"_s));
+        {
+            // Closed again: Windows removes no file that is open.
+            QFile written(recovery);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), s->dir.read(u"config.pl"_s));
+        }
 
         if (how == u"save"_s) {
             QVERIFY(!s->session.saveEdits(s->dir.file(u"kept.pl"_s)).failure);
