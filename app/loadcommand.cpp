@@ -1,7 +1,10 @@
 // The Load command and reading the analyzer's table into the window.
+#include <QLocale>
+
 #include "app/codelist.h"
 #include "app/mainwindow.h"
 #include "platform/filedialog.h"
+#include "platform/messages.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
@@ -27,4 +30,20 @@ void MainWindow::ReadCodeTable()
     // The arrows choose a code at once.
     if (state().codeCount() > 0)
         codes->setFocus();
+    offerRecoveredEdits();
+}
+
+void MainWindow::offerRecoveredEdits()
+{
+    const std::optional<Session::RecoveryOffer> offer = session->takeRecoveryOffer();
+    if (!offer)
+        return;
+    const QString date = QLocale().toString(offer->written, QLocale::ShortFormat);
+    const QString question =
+        offer->count == 1 ? tr("Restore the unsaved changes to 1 media code from %1?").arg(date)
+                          : tr("Restore the unsaved changes to %1 media codes from %2?")
+                                .arg(offer->count)
+                                .arg(date);
+    session->recover(askToAccept(this, question, tr("&Restore"), tr("&Discard")));
+    ShowSelectedCode();
 }

@@ -233,20 +233,49 @@ void MainWindow::rowsReplaced()
     ShowSelectedCode();
 }
 
-bool MainWindow::mayDiscardEdits()
+bool MainWindow::mayDiscardEdits(const QString &incoming)
 {
     const int count = session->unwrittenEditCount();
     if (count == 0)
         return true;
-    const QString question = count == 1 ? tr("Discard the changes to 1 media code?")
-                                        : tr("Discard the changes to %1 media codes?").arg(count);
-    return askToProceed(this, question, tr("&Discard"));
+    QString question;
+    const QString name = QFileInfo(incoming).fileName();
+    if (incoming.isEmpty())
+        question = count == 1 ? tr("Discard the changes to 1 media code?")
+                              : tr("Discard the changes to %1 media codes?").arg(count);
+    else
+        question =
+            count == 1
+                ? tr("Load %1 and discard the changes to 1 media code?").arg(name)
+                : tr("Load %1 and discard the changes to %2 media codes?").arg(name).arg(count);
+    switch (askToDiscard(this, question, tr("&Discard"), tr("&Save Edits As\u2026"))) {
+    case DiscardAnswer::Discard:
+        return true;
+    case DiscardAnswer::SaveFirst:
+        return saveEditsAs();
+    case DiscardAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (mayDiscardEdits())
+    if (mayDiscardEdits()) {
+        session->discardRecovery();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+bool MainWindow::mayEndWithTheDesktop(bool mayAsk)
+{
+    // Without a question the edits stay in their recovery file for the next start.
+    if (!mayAsk)
+        return true;
+    if (!mayDiscardEdits())
+        return false;
+    session->discardRecovery();
+    return true;
 }

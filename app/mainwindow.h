@@ -44,13 +44,17 @@ public:
     // been chosen there; one that cannot be read is reported and nothing changes.
     void openFirmware(const QString &path);
     // Whether the edits may be thrown away: true when a successful Patch has written every
-    // one of them, or the user chose Discard when asked. Called before anything replaces the
-    // table or ends the program: Load, a drop, a firmware handed over by another start of the
-    // program (which then calls openFirmware), and closing the window.
-    bool mayDiscardEdits();
+    // one of them or a file holds them, or the user chose Discard when asked, or saved them
+    // when asked. Called before anything replaces the table or ends the program: Load, a drop,
+    // a firmware handed over by another start of the program (which then calls openFirmware),
+    // and closing the window. The question names the firmware that comes in, where one does.
+    bool mayDiscardEdits(const QString &incoming = QString());
     // Another start of the program in this program folder handed its firmware over (empty:
     // none): the window comes to the front and loads it as a drop would.
     void takeHandOver(const QString &firmware);
+    // The desktop is about to end the session: the same question as before closing, where the
+    // desktop lets the program ask; false when the user chose to stay.
+    bool mayEndWithTheDesktop(bool mayAsk);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +75,8 @@ private:
     void LoadFirmware();
     void PollAnalysis();
     void ReadCodeTable();
+    // Edits that a front end which was ended left unwritten for this firmware, offered back.
+    void offerRecoveredEdits();
     // The Patch command (patchcommand.cpp).
     void PatchFirmware();
     // Undoing edits (restorecommand.cpp).
@@ -81,9 +87,14 @@ private:
     void showBackendOutput();
     void refreshBackendOutput();
     // Edits carried to another firmware (carryedits.cpp).
-    void saveEditsAs();
+    // True when the edits were saved.
+    bool saveEditsAs();
     void applyEditsFromFile();
     static QString editsFilter();
+    static QString allFilesFilter();
+    // Where Save Edits As opens: where edits were last saved or applied, else the user's
+    // documents.
+    QString editsDialogFolder() const;
 
     // Every selected entry, in list order.
     QList<int> selectedRows() const;
@@ -112,4 +123,5 @@ private:
     OutputWindow *outputWindow = nullptr;
     QAction *saveEdits = nullptr;
     QAction *applyEdits = nullptr;
+    QString lastEditsFolder;
 };

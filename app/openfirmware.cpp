@@ -47,9 +47,8 @@ void MainWindow::takeHandOver(const QString &firmware)
             return;
         waiting->deleteLater();
         waiting->stop();
-        const bool mayGo = mayDiscardEdits();
         const QString newest = std::exchange(handOverWaiting, QString());
-        if (mayGo)
+        if (mayDiscardEdits(newest))
             openFirmware(newest);
     };
     connect(waiting, &QTimer::timeout, this, tryOpen);
@@ -90,7 +89,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // After the drop has ended, so that a message box does not hold the dragging program.
     QTimer::singleShot(0, this, [this, path = droppedFile(*event->mimeData())] {
-        if (!QApplication::activeModalWidget() && mayDiscardEdits())
+        if (!QApplication::activeModalWidget() && mayDiscardEdits(path))
             openFirmware(path);
     });
 }

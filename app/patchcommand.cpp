@@ -1,5 +1,8 @@
 // The Patch command: ask for the output file; the session writes config.pl and starts the
 // patcher, whose end it reports later.
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/mainwindow.h"
 #include "platform/filedialog.h"
 #include "session/session.h"
@@ -9,7 +12,19 @@ using namespace Qt::StringLiterals;
 void MainWindow::PatchFirmware()
 {
     beginOperation();
-    const QString outputPath =
-        askSaveFile(this, tr("Select Output File"), dialogFolder(), firmwareFilter());
-    showReport(session->patch(outputPath));
+    QString folder = dialogFolder();
+    for (;;) {
+        const QString outputPath =
+            askSaveFile(this, tr("Select Output File"), folder, firmwareFilter());
+        // One of the program's own files: another name is asked for in the same folder.
+        if (!outputPath.isEmpty()) {
+            if (const Report refused = session->refuseOutputPath(outputPath); refused.failure) {
+                showReport(refused);
+                folder = QDir::toNativeSeparators(QFileInfo(outputPath).absolutePath());
+                continue;
+            }
+        }
+        showReport(session->patch(outputPath));
+        return;
+    }
 }

@@ -29,16 +29,25 @@ void MainWindow::ShowSelectedCode()
         spd[i]->setEnabled(view.boxes[i].enabled);
         // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
         // through partly ticked again on a later click: a plain state makes it plain again.
-        spd[i]->setTristate(view.boxes[i].check == Qt::PartiallyChecked);
+        // That comes after the state is set, as a box made plain first reports its ticked
+        // state while it still draws the partial mark.
+        const bool partly = view.boxes[i].check == Qt::PartiallyChecked;
+        if (partly)
+            spd[i]->setTristate(true);
         // A box repaints on every state set, even to the one it shows, and so does the window
         // behind it: only a change is set.
         if (spd[i]->checkState() != view.boxes[i].check)
             spd[i]->setCheckState(view.boxes[i].check);
+        spd[i]->setTristate(partly);
     }
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
-    status->setNote(rows.size() > 1 ? tr("%1 media codes selected.").arg(rows.size()) : QString());
+    if (rows.size() > 1)
+        status->setNote(tr("%1 media codes selected.").arg(rows.size()),
+                        tr("%1 selected").arg(rows.size()));
+    else
+        status->setNote(QString(), QString());
     // A screen reader says which code the boxes belong to.
     const QString belongTo = rows.size() == 1
                                  ? labels->index(rows.first()).data().toString().trimmed()

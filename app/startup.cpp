@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QSessionManager>
 #include <QTimer>
 
 #include "app/commandline.h"
@@ -78,6 +79,13 @@ Started startProgram(const QStringList &arguments)
         server.get(), &FrontEndServer::handedOver, window.get(),
         [w = window.get()](const HandOver &handOver) { w->takeHandOver(handOver.firmware); });
     server.release()->setParent(window.get());
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
+                     [w = window.get()](QSessionManager &manager) {
+                         if (!w->mayEndWithTheDesktop(manager.allowsInteraction()))
+                             manager.cancel();
+                         else
+                             manager.release();
+                     });
     new AfterFirstPaint(window.get(), command.firmware);
     window->show();
     // Without activation an X desktop may leave the window without the keyboard focus.

@@ -57,6 +57,19 @@ QString oneLineStatus(const QString &text, const QFontMetrics &metrics, int widt
     return metrics.elidedText(head, Qt::ElideMiddle, qMax(0, room)) + kept;
 }
 
+DrawnStatus drawnStatus(const QString &text, const QString &note, const QFontMetrics &metrics,
+                        int width, const QString &name)
+{
+    DrawnStatus drawn;
+    if (!note.isEmpty()) {
+        drawn.note = oneLineStatus(note, metrics, width);
+        drawn.noteWidth = metrics.horizontalAdvance(drawn.note);
+        width = qMax(0, width - drawn.noteWidth - statusNoteGap);
+    }
+    drawn.text = oneLineStatus(text, metrics, width, name);
+    return drawn;
+}
+
 StatusLine::StatusLine(QWidget *parent)
     : QLabel(parent)
 {
@@ -75,6 +88,16 @@ void StatusLine::setStatus(const QString &text, const QString &name)
     // The same status once more (a second Patch to one file) is told again too.
     QAccessibleEvent again(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&again);
+}
+
+void StatusLine::setNote(const QString &note, const QString &shortNote)
+{
+    if (note == m_note && shortNote == m_shortNote)
+        return;
+    m_note = note;
+    m_shortNote = shortNote;
+    setAccessibleDescription(note);
+    update();
 }
 
 void StatusLine::setEarlier(const QString &text)
@@ -106,7 +129,12 @@ void StatusLine::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = oneLineStatus(text(), fontMetrics(), area.width(), m_name);
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+    const DrawnStatus shown = drawnStatus(text(), m_shortNote, fontMetrics(), area.width(), m_name);
+    if (!shown.note.isEmpty()) {
+        const int vertical = int(alignment() & Qt::AlignVertical_Mask);
+        style()->drawItemText(&painter, area, Qt::AlignRight | vertical, palette(), isEnabled(),
+                              shown.note, foregroundRole());
+    }
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown.text,
                           foregroundRole());
 }

@@ -17,9 +17,15 @@ class ApplyEdits {
 // Enough names to recognise a firmware's differences; a longer list would not fit the box.
 constexpr qsizetype namedCodes = 10;
 
-} // namespace
-
-AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
+// The edits given in order to the rows of their code, the n-th edit of a code to its n-th row.
+// An edit whose entry in counts is false takes its row's place in that order but leaves the
+// row's mask. A file's edits (not carrying) are refused whole at the first one that the speed
+// boxes cannot give; carried edits come from the boxes, and a code that turned plus-format
+// only loses its 1x. An edit that finds no row of its own is named: in notCarried where its
+// code is missing, or (carrying) where the table holds the code fewer times; in
+// heldFewerTimes for a file that holds a code more often than the table.
+AppliedEdits applyInOrder(const CodeRows &rows, const QList<CodeEdit> &edits,
+                          const QList<bool> &counts, bool carrying)
 {
     AppliedEdits result;
     result.masks = rows.masks();
@@ -41,7 +47,8 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
     QSet<QByteArray> namedFewer;
     for (qsizetype e = 0; e < edits.size(); ++e) {
         const CodeEdit &edit = edits.at(e);
-        if ((edit.mask & ~fiveSpeeds) != 0) {
+        const bool counted = counts.value(e, true);
+        if (!carrying && (edit.mask & ~fiveSpeeds) != 0) {
             result.refused = AppliedEdits::Refused{e, edit.code, edit.mask, false};
             break;
         }
@@ -49,37 +56,44 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
                                         ? QByteArrayView(edit.code)
                                         : withoutTrailingSpaces(edit.code);
         const auto found = rowsOfCode.find(code.toByteArray());
-        if (found == rowsOfCode.end()) {
-            if (!named.contains(edit.code)) {
+        const bool held = found != rowsOfCode.end();
+        if (!held || found->taken == found->indexes.size()) {
+            if (!counted)
+                continue;
+            if ((!held || carrying) && !named.contains(edit.code)) {
                 named.insert(edit.code);
                 result.notCarried.append(edit.code);
-            }
-            continue;
-        }
-        if (found->taken == found->indexes.size()) {
-            if (!namedFewer.contains(found.key())) {
+            } else if (held && !carrying && !namedFewer.contains(found.key())) {
                 namedFewer.insert(found.key());
                 result.heldFewerTimes.append(found.key());
             }
             continue;
         }
         const qsizetype i = found->indexes.at(found->taken++);
+        if (!counted)
+            continue;
+        qint16 mask = edit.mask;
         // The speed boxes offer a plus-format code no 1x, so Patch never writes one for it.
-        if (isPlusFormat(rows.record(i).kind) && SpeedMask::has(edit.mask, 0)) {
-            result.refused = AppliedEdits::Refused{e, edit.code, edit.mask, true};
-            break;
+        if (isPlusFormat(rows.record(i).kind) && SpeedMask::has(mask, 0)) {
+            if (!carrying) {
+                result.refused = AppliedEdits::Refused{e, edit.code, edit.mask, true};
+                break;
+            }
+            if (!SpeedMask::has(rows.mask(i), 0))
+                mask = qint16(mask & ~SpeedMask::bit(0));
         }
-        result.masks[i] = edit.mask;
+        result.masks[i] = mask;
+        result.rows.append(i);
         ++result.applied;
     }
     if (result.refused) {
-        const std::optional<AppliedEdits::Refused> refused = result.refused;
-        result = AppliedEdits{rows.masks(), 0, {}, {}, refused};
+        AppliedEdits refused;
+        refused.masks = rows.masks();
+        refused.refused = result.refused;
+        return refused;
     }
     return result;
 }
-
-namespace {
 
 // The first few codes by name, in quotes, each as the system's code page shows its bytes.
 QString someNames(const QList<QByteArray> &codes)
@@ -91,6 +105,49 @@ QString someNames(const QList<QByteArray> &codes)
 }
 
 } // namespace
+
+AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
+{
+    return applyInOrder(rows, edits, {}, false);
+}
+
+AppliedEdits carryEdits(const CodeRows &earlier, const CodeRows &rows)
+{
+    // The largest tables are read again as they grow: without an edit there is nothing to do.
+    if (!earlier.hasEdits()) {
+        AppliedEdits none;
+        none.masks = rows.masks();
+        return none;
+    }
+    QList<CodeEdit> edits;
+    QList<bool> counts;
+    edits.reserve(earlier.size());
+    counts.reserve(earlier.size());
+    for (qsizetype i = 0; i < earlier.size(); ++i) {
+        const QByteArrayView code(earlier.record(i).code.data(), MediaCodeRecord::codeLength);
+        edits.append({withoutTrailingSpaces(code).toByteArray(), earlier.mask(i)});
+        counts.append(earlier.isChanged(i));
+    }
+    return applyInOrder(rows, edits, counts, true);
+}
+
+QString lostEditsText(const QList<QByteArray> &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    const QString names = someNames(codes);
+    if (codes.size() == 1)
+        return ApplyEdits::tr("The analyzer's new table no longer holds the edited media code "
+                              "%1: its edit is gone.")
+            .arg(names);
+    if (codes.size() <= namedCodes)
+        return ApplyEdits::tr("The analyzer's new table no longer holds %1 edited media codes: "
+                              "%2. Their edits are gone.")
+            .arg(QString::number(codes.size()), names);
+    return ApplyEdits::tr("The analyzer's new table no longer holds %1 edited media codes, "
+                          "among them %2. Their edits are gone.")
+        .arg(QString::number(codes.size()), names);
+}
 
 QString appliedEditsText(const AppliedEdits &result)
 {

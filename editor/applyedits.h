@@ -27,6 +27,7 @@ struct AppliedEdits {
         bool plusFormat1x = false; // else the mask holds more than the five speeds
     };
     std::optional<Refused> refused;
+    QList<qsizetype> rows = {}; // the rows that took an edit, in the edits' order
 };
 
 // A code matches the row whose code field holds exactly its bytes, then spaces to the end.
@@ -36,6 +37,17 @@ struct AppliedEdits {
 // An edit that the speed boxes cannot give refuses every edit: a mask with a bit beyond the
 // five speeds (whether or not its code is carried), or 1x for a plus-format code.
 AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits);
+
+// The edits of an earlier table of the same firmware given to the one that replaces it, by
+// the rule of applyEdits: the n-th row of a code to its n-th row. Only rows that were changed
+// carry their mask; the others take the new table's own, and a code that turned plus-format
+// loses the 1x it cannot show. notCarried names each edited code that the new table holds
+// fewer times than the earlier one, once, in table order. Nothing is refused.
+AppliedEdits carryEdits(const CodeRows &earlier, const CodeRows &rows);
+
+// The one warning when a table read again lacks codes that were edited: empty when none is
+// missing.
+QString lostEditsText(const QList<QByteArray> &codes);
 
 // The one message after applying: how many edits were applied, which codes this firmware
 // does not carry and which it holds fewer times than the file (the first few by name).

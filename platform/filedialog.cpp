@@ -35,7 +35,8 @@ QString askSeam(const FileDialogSeam::Request &request)
     s.requests.append(request);
     if (s.answers.isEmpty())
         qFatal("A file dialog \"%s\" opened with no answer queued", qPrintable(request.title));
-    return s.answers.dequeue();
+    const QString answer = s.answers.dequeue();
+    return answer.isEmpty() ? answer : withDefaultSuffix(answer, request.defaultSuffix);
 }
 
 // Qt's own dialog reads a '"' in the typed name as quotes around several names and keeps only
@@ -51,9 +52,13 @@ public:
     {
         // A native dialog has no line edit of Qt's and gives its names whole.
         auto *edit = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        const auto typedPath = [this, edit] {
+            const QString path = directory().absoluteFilePath(edit->text());
+            return acceptMode() == AcceptSave ? withDefaultSuffix(path, defaultSuffix()) : path;
+        };
         if (edit && acceptMode() == AcceptSave && !edit->text().isEmpty()) {
             // Qt's dialog stays open without a word on a name that its folder cannot take.
-            const QFileInfo info(directory().absoluteFilePath(edit->text()));
+            const QFileInfo info(typedPath());
             if (!info.exists()) {
                 if (const auto problem = fileNameTooLong(info.absolutePath(), info.fileName())) {
                     QMessageBox::warning(this, windowTitle(), *problem);
@@ -63,7 +68,7 @@ public:
         }
         if (!edit || !edit->text().contains(u'"'))
             return QFileDialog::accept();
-        const QString path = directory().absoluteFilePath(edit->text());
+        const QString path = typedPath();
         const QFileInfo info(path);
         if (info.isDir()) {
             setDirectory(path);
@@ -95,9 +100,9 @@ private:
 QString askPerson(QWidget *parent, const FileDialogSeam::Request &request)
 {
 #ifdef Q_OS_WIN
-    const DialogChoice choice = dialogChoice(request.question, true);
+    const DialogChoice choice = dialogChoice(request.question, true, request.document);
 #else
-    const DialogChoice choice = dialogChoice(request.question, false);
+    const DialogChoice choice = dialogChoice(request.question, false, request.document);
 #endif
     if (choice.programDrivenSystemDialog) {
         const NameFilterParts parts = nameFilterParts(request.filter);
@@ -105,9 +110,15 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request)
                 parent, request.title, request.folder, parts.description, parts.patterns))
             return *chosen;
     }
-    WholeNameDialog dialog(parent, request.title, request.folder);
+    const QString start = request.proposedName.isEmpty()
+                              ? request.folder
+                              : QDir(request.folder).filePath(request.proposedName);
+    WholeNameDialog dialog(parent, request.title, start);
     dialog.setOption(QFileDialog::DontUseNativeDialog, choice.qtWidgetDialog);
-    dialog.setNameFilter(dialogNameFilter(request.filter, choice.plainPatterns));
+    QStringList filters;
+    for (const QString &filter : request.filter.split(u";;"_s))
+        filters.append(dialogNameFilter(filter, choice.plainPatterns));
+    dialog.setNameFilters(filters);
     // The patterns stand in the description already; Qt would show its own copy of them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (request.question == FileQuestion::Open) {
@@ -116,6 +127,8 @@ QString askPerson(QWidget *parent, const FileDialogSeam::Request &request)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, request.document);
     }
     if (dialog.exec() != QDialog::Accepted)
         return QString();
@@ -142,6 +155,21 @@ QString askSaveFile(QWidget *parent, const QString &title, const QString &folder
     return ask(parent, {FileQuestion::Save, title, folder, filter});
 }
 
+QString askSaveDocument(QWidget *parent, const QString &title, const QString &folder,
+                        const QString &proposedName, const QString &filter,
+                        const QString &defaultSuffix)
+{
+    return ask(parent,
+               {FileQuestion::Save, title, folder, filter, proposedName, defaultSuffix, true});
+}
+
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    if (suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + u'.' + suffix;
+}
+
 QString caseInsensitivePattern(const QString &pattern)
 {
     QString result;
@@ -154,11 +182,11 @@ QString caseInsensitivePattern(const QString &pattern)
     return result;
 }
 
-DialogChoice dialogChoice(FileQuestion question, bool windows)
+DialogChoice dialogChoice(FileQuestion question, bool windows, bool document)
 {
     if (!windows)
         return {};
-    if (question == FileQuestion::Save)
+    if (question == FileQuestion::Save && !document)
         return {true, false, true};
     return {false, true, false};
 }

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QList<MessageSeam::Shown> *capturedMessages = nullptr;
-QQueue<bool> queuedAnswers;
+QQueue<DiscardAnswer> queuedAnswers;
 QStringList askedQuestions;
 
 // The most of a text or a reason a box shows, some ten lines: a longer one, as a path of
@@ -126,7 +126,11 @@ bool askToProceed(QWidget *parent, const QString &question, const QString &proce
         askedQuestions.append(question);
         if (queuedAnswers.isEmpty())
             qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
-        return queuedAnswers.dequeue();
+        const DiscardAnswer answer = queuedAnswers.dequeue();
+        if (answer == DiscardAnswer::SaveFirst)
+            qFatal("A question \"%s\" that has no save button was answered so",
+                   qPrintable(question));
+        return answer == DiscardAnswer::Discard;
     }
     QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
                     QMessageBox::NoButton, parent);
@@ -140,6 +144,50 @@ bool askToProceed(QWidget *parent, const QString &question, const QString &proce
     return box.clickedButton() == proceed;
 }
 
+bool askToAccept(QWidget *parent, const QString &question, const QString &acceptCaption,
+                 const QString &declineCaption)
+{
+    if (capturedMessages) {
+        askedQuestions.append(question);
+        if (queuedAnswers.isEmpty())
+            qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
+        return queuedAnswers.dequeue() == DiscardAnswer::Discard;
+    }
+    QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *accept = box.addButton(acceptCaption, QMessageBox::AcceptRole);
+    QPushButton *decline = box.addButton(declineCaption, QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(decline);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+DiscardAnswer askToDiscard(QWidget *parent, const QString &question, const QString &discardCaption,
+                           const QString &saveCaption)
+{
+    if (capturedMessages) {
+        askedQuestions.append(question);
+        if (queuedAnswers.isEmpty())
+            qFatal("A question \"%s\" was asked with no answer queued", qPrintable(question));
+        return queuedAnswers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, programName(), withLineBreakChances(question),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *save = box.addButton(saveCaption, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(discardCaption, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Enter alone throws nothing away.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return DiscardAnswer::Discard;
+    return box.clickedButton() == save ? DiscardAnswer::SaveFirst : DiscardAnswer::Cancel;
+}
+
 void MessageSeam::capture(QList<Shown> *sink)
 {
     capturedMessages = sink;
@@ -149,7 +197,12 @@ void MessageSeam::capture(QList<Shown> *sink)
 
 void MessageSeam::queueAnswer(bool proceed)
 {
-    queuedAnswers.enqueue(proceed);
+    queuedAnswers.enqueue(proceed ? DiscardAnswer::Discard : DiscardAnswer::Cancel);
+}
+
+void MessageSeam::queueSaveFirst()
+{
+    queuedAnswers.enqueue(DiscardAnswer::SaveFirst);
 }
 
 QStringList MessageSeam::takeQuestions()

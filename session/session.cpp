@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -18,13 +19,22 @@
 #include "patch/patcher.h"
 #include "platform/backendrun.h"
 #include "platform/programdir.h"
+#include "session/recovery.h"
 #include "session/reports.h"
+
+using namespace Qt::StringLiterals;
 
 Session::Session(QObject *parent)
     : QObject(parent)
     , analysis(new FirmwareAnalysis(this))
     , patcher(new Patcher(this))
+    , m_recoveryTimer(new QTimer(this))
 {
+    // A moment after the last of a run of clicks, so that a drag over the boxes writes once.
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(500);
+    m_recoveryTimer->setObjectName(u"recoveryTimer"_s);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &Session::keepRecovery);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
     connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
     connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
@@ -79,6 +89,13 @@ Report Session::load(const QString &path)
     if (const auto failure = firmwareNameFailure(path))
         return Reports::failed(*failure);
     m_loadOperation = ++m_operations;
+    // The edits of the firmware loaded until now go: asked for, or written.
+    discardRecovery();
+    m_recoveryKey.clear();
+    m_recoveryKeyKnown = false;
+    m_recoveryLookedFor = false;
+    m_recoveryOffer.reset();
+    m_recovered.reset();
     m_state.firmwarePath = path;
     m_state.firmwareName = QFileInfo(path).fileName();
     // Until the new table is read, Patch would write the old table's edits for the new firmware.
@@ -117,22 +134,46 @@ Report Session::readTable()
     m_pendingLeftover = 0;
     if (table.leftoverBytes > 0 && analysis->analyzerRunning())
         m_pendingLeftover = std::exchange(table.leftoverBytes, 0);
-    const Report report = outcomeOf(
-        m_loadOperation, Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
+    Report report = outcomeOf(m_loadOperation,
+                              Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
+    // The rows held now are an earlier table of this Load, which the analyzer has written
+    // again: the edits made since go to the rows of the same codes.
+    const AppliedEdits carried = carryEdits(m_state.rows, table.rows);
+    for (qsizetype i = 0; i < carried.masks.size(); ++i)
+        table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
+    if (!m_recoveryLookedFor && anyRecoveryFile()) {
+        m_recoveryKey = recoveryKey(m_state.firmwarePath);
+        m_recoveryKeyKnown = true;
+        if (std::optional<RecoveredEdits> found = readRecovery(m_recoveryKey)) {
+            m_recoveryOffer = RecoveryOffer{int(found->edits.size()), found->written};
+            m_recovered = std::move(found->edits);
+        }
+    }
+    m_recoveryLookedFor = true;
+    if (!carried.notCarried.isEmpty()) {
+        const QString lost = lostEditsText(carried.notCarried);
+        report.warning = report.warning ? *report.warning + u"\n\n"_s + lost : lost;
+    }
     return report;
 }
 
 void Session::setMask(int row, qint16 mask)
 {
     m_state.rows.setMask(row, mask);
-    emit masksChanged(row, row);
+    masksEdited(row, row);
 }
 
 void Session::restoreAllMasks()
 {
     m_state.rows.restoreLoadedMasks();
-    emit masksChanged(0, int(m_state.rows.size()) - 1);
+    masksEdited(0, int(m_state.rows.size()) - 1);
+}
+
+void Session::masksEdited(int first, int last)
+{
+    emit masksChanged(first, last);
+    m_recoveryTimer->start();
 }
 
 void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
@@ -142,7 +183,7 @@ void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
     for (qsizetype i = 0; i < rows.size(); ++i)
         m_state.rows.setMask(rows[i], masks.at(i));
     const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
-    emit masksChanged(*first, *last);
+    masksEdited(*first, *last);
 }
 
 void Session::restoreMasks(const QList<int> &rows)
@@ -158,8 +199,11 @@ int Session::unwrittenEditCount() const
 {
     int count = 0;
     const CodeRows &rows = m_state.rows;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        count += rows.isChanged(i) && rows.mask(i) != m_writtenMasks.value(i, rows.loadedMask(i));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qint16 mask = rows.mask(i);
+        count += rows.isChanged(i) && mask != m_writtenMasks.value(i, rows.loadedMask(i)) &&
+                 mask != m_keptMasks.value(i, rows.loadedMask(i));
+    }
     return count;
 }
 
@@ -173,6 +217,8 @@ Report Session::saveEdits(const QString &path)
         return Reports::failed(*failure);
     if (const auto failure = savePatchConfig(m_state, path, QDir::toNativeSeparators(path)))
         return Reports::failed(*failure);
+    m_keptMasks = m_state.rows.masks();
+    keepRecovery();
     return Reports::editsSaved(path);
 }
 
@@ -187,6 +233,20 @@ Report refusedEdits(const QString &name, const EditsRead &read,
 }
 
 } // namespace
+
+Report Session::refuseEditsPath(const QString &path) const
+{
+    if (const auto failure = refusedEditsPath(path, m_programDir, m_state.firmwarePath))
+        return Reports::failed(*failure);
+    return {};
+}
+
+Report Session::refuseOutputPath(const QString &path) const
+{
+    if (const auto failure = refusedOutputPath(path, m_programDir))
+        return Reports::failed(*failure);
+    return {};
+}
 
 Report Session::applyEditsFile(const QString &path)
 {
@@ -216,9 +276,7 @@ Report Session::takeEditsFile(const QString &path)
 
 Report Session::checkPatchOutput(const QString &outputPath) const
 {
-    if (const auto failure = refusedOutputPath(outputPath, m_programDir))
-        return Reports::failed(*failure);
-    return {};
+    return refuseOutputPath(outputPath);
 }
 
 Report Session::applyTakenEdits()
@@ -235,8 +293,14 @@ Report Session::apply(const EditsRead &read, const QString &name, bool noneFitsF
         return Reports::noEditFits(name, notCarriedText(applied));
     for (qsizetype i = 0; i < m_state.rows.size(); ++i)
         m_state.rows.setMask(i, applied.masks.at(i));
+    // What the file gave is in the file; the other rows' edits are not.
+    m_keptMasks.resize(m_state.rows.size());
+    for (qsizetype i = 0; i < m_keptMasks.size(); ++i)
+        m_keptMasks[i] = m_state.rows.loadedMask(i);
+    for (const qsizetype row : applied.rows)
+        m_keptMasks[row] = applied.masks.at(row);
     if (!m_state.rows.isEmpty())
-        emit masksChanged(0, int(m_state.rows.size()) - 1);
+        masksEdited(0, int(m_state.rows.size()) - 1);
     return Reports::editsApplied(appliedEditsText(applied));
 }
 
@@ -280,6 +344,7 @@ void Session::replaceRows(CodeRows rows)
     m_state.rows = std::move(rows);
     ++m_table;
     m_writtenMasks.clear();
+    m_keptMasks.clear();
     emit rowsReplaced();
 }
 
@@ -302,8 +367,10 @@ void Session::patcherEnded(int operation, const QString &outputPath, const RunEn
                           : ended && ended->outputBefore == *outputAfter ? Output::Unchanged
                                                                          : Output::Written;
     if (ended && !ended->sharedOutput && end.exitStatus == 0 && output == Output::Written &&
-        ended->table == m_table && ended->masks.size() == m_state.rows.size())
+        ended->table == m_table && ended->masks.size() == m_state.rows.size()) {
         m_writtenMasks = ended->masks;
+        keepRecovery();
+    }
     emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, output)));
     emit patchFinished(end.exitStatus == 0 && output == Output::Written);
 }
@@ -346,6 +413,55 @@ std::optional<Failure> Session::endRuns()
         failure = patchers;
     m_patchRuns.clear();
     return failure;
+}
+
+void Session::keepRecovery()
+{
+    m_recoveryTimer->stop();
+    const bool unwritten = unwrittenEditCount() > 0;
+    if (!m_recoveryKeyKnown && unwritten) {
+        m_recoveryKey = recoveryKey(m_state.firmwarePath);
+        m_recoveryKeyKnown = true;
+    }
+    if (m_recoveryKey.isEmpty())
+        return;
+    const QString path = recoveryPath(m_recoveryKey);
+    if (!unwritten) {
+        QFile::remove(path);
+        return;
+    }
+    // A safety net that cannot be laid out is no reason to stop the user: the edits stay in
+    // the window, and the question before they go stays too.
+    if (QDir().mkpath(recoveryFolder()))
+        (void)savePatchConfig(m_state, path, QDir::toNativeSeparators(path));
+}
+
+std::optional<Session::RecoveryOffer> Session::takeRecoveryOffer()
+{
+    return std::exchange(m_recoveryOffer, std::nullopt);
+}
+
+void Session::recover(bool restore)
+{
+    m_recoveryOffer.reset();
+    const std::optional<QList<CodeEdit>> edits = std::exchange(m_recovered, std::nullopt);
+    if (!restore || !edits) {
+        if (!m_recoveryKey.isEmpty())
+            QFile::remove(recoveryPath(m_recoveryKey));
+        return;
+    }
+    const AppliedEdits applied = applyEdits(m_state.rows, *edits);
+    for (qsizetype i = 0; i < m_state.rows.size(); ++i)
+        m_state.rows.setMask(i, applied.masks.at(i));
+    if (!m_state.rows.isEmpty())
+        masksEdited(0, int(m_state.rows.size()) - 1);
+}
+
+void Session::discardRecovery()
+{
+    m_recoveryTimer->stop();
+    if (!m_recoveryKey.isEmpty())
+        QFile::remove(recoveryPath(m_recoveryKey));
 }
 
 std::optional<LastRun> Session::lastRun(Backend backend) const

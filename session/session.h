@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 
 class FirmwareAnalysis;
 class Patcher;
+class QTimer;
 struct RunEnd;
 
 // The program's work without its window: the state, the analysis, the patcher and the program
@@ -53,14 +55,21 @@ public:
     void setMasks(const QList<int> &rows, const QList<qint16> &masks);
     void restoreMasks(const QList<int> &rows);
 
-    // How many codes hold an edit that no successful Patch has written: a code back at its
-    // loaded speeds, or at those that the last patched firmware got, holds none. Patch writes
+    // How many codes hold an edit that no successful Patch has written and no file holds: a
+    // code back at its loaded speeds, at those that the last patched firmware got, or at those
+    // of the last file that edits were saved to or applied from, holds none. Patch writes
     // them once its patcher has ended with status 0 and left its output file.
     int unwrittenEditCount() const;
 
     // Save Edits As to a path chosen in the Save dialog (empty: cancelled): the text that Patch
     // would write into config.pl, written whole or not at all.
     Report saveEdits(const QString &path);
+    // The refusal of a path that Save Edits As may not write, checked before the user is asked
+    // whether to replace the file: one of the program's own files or the firmware. An empty
+    // report where it may.
+    Report refuseEditsPath(const QString &path) const;
+    // The same for the output of Patch: one of the program's own files.
+    Report refuseOutputPath(const QString &path) const;
     // Apply Edits from File with a path chosen in the Open dialog (empty: cancelled): the
     // file read as Patch writes config.pl, each edit given to the code of the same bytes. A
     // file that is refused changes nothing.
@@ -83,6 +92,20 @@ public:
     // Ends the analysis and every patcher run with all they started, waiting until they are
     // gone; nothing is told of their ends. Gives why one could not be ended.
     std::optional<Failure> endRuns();
+    // Unwritten edits are kept in a recovery file a moment after each change, until a Patch
+    // writes them, a file holds them or the user discards them. What a front end that ended
+    // without either left for the firmware loaded now is offered once, after its first table:
+    // how many codes and when, taken by the one who asks.
+    struct RecoveryOffer {
+        int count = 0;
+        QDateTime written;
+    };
+    std::optional<RecoveryOffer> takeRecoveryOffer();
+    // The answer to the offer: the edits given to their codes as Apply Edits from File gives
+    // them, or the file removed.
+    void recover(bool restore);
+    // The user let the edits go (closing the window, logging out): their recovery file goes.
+    void discardRecovery();
 
     // The last run of the back end, none before the first; lastRunChanged() tells of each
     // start and end.
@@ -120,6 +143,9 @@ private:
 
     void replaceRows(CodeRows rows);
     Report apply(const EditsRead &read, const QString &name, bool noneFitsFails);
+    // The recovery file made to hold the unwritten edits now, or removed when there are none.
+    void keepRecovery();
+    void masksEdited(int first, int last);
     void analyzerEnded(const RunEnd &end);
     void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
     void runStarted(Backend backend, const QStringList &paths);
@@ -139,6 +165,9 @@ private:
     // Each row's mask in the firmware that the last successful Patch wrote; the loaded one
     // until then.
     QList<qint16> m_writtenMasks;
+    // Each row's mask in the file that edits were last saved to or applied from, where it
+    // holds one; the loaded one elsewhere.
+    QList<qint16> m_keptMasks;
     quint64 m_table = 0; // counts the tables, so that no run marks a later table's edits
 
     FirmwareAnalysis *analysis = nullptr;
@@ -157,4 +186,12 @@ private:
     // The edits of takeEditsFile() and the file as messages name it.
     EditsRead m_takenEdits;
     QString m_takenEditsName;
+    // The recovery file's name for the firmware loaded now, taken from its bytes when its first
+    // table is read and a recovery file is there, else at its first edit.
+    QString m_recoveryKey;
+    bool m_recoveryKeyKnown = false;
+    bool m_recoveryLookedFor = false;
+    std::optional<QList<CodeEdit>> m_recovered;
+    std::optional<RecoveryOffer> m_recoveryOffer;
+    QTimer *m_recoveryTimer = nullptr;
 };

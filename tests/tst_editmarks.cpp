@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +30,20 @@ using Clicks = QList<std::pair<int, int>>; // (row, box)
 
 // What the list's context menu offers: each entry's text, '+' when it can be chosen.
 using MenuEntries = QStringList;
+
+// Whether each entry was last drawn in bold.
+class PaintedMarks : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QHash<int, bool> bold;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const_cast<PaintedMarks *>(this)->bold.insert(index.row(), option->font.bold());
+    }
+};
 
 } // namespace
 
@@ -80,6 +95,31 @@ private slots:
             QVERIFY(entry);
             QCOMPARE(entry->text(QAccessible::Description), isChanged ? u"changed"_s : QString());
         }
+    }
+
+    // Every change of a code's speeds redraws its entry with or without the mark, whether the
+    // code is selected alone, among others, or not at all.
+    void changedEntries_areRedrawnAtOnce()
+    {
+        auto *marks = new PaintedMarks(ui->codes());
+        ui->codes()->setItemDelegate(marks);
+        const auto drawnAsChanged = [&] {
+            for (int row = 0; row < ui->state().rows.size(); ++row) {
+                if (marks->bold.value(row) != ui->state().rows.isChanged(row))
+                    return false;
+            }
+            return true;
+        };
+        ui->clickEntry(1);
+        ui->box(2)->click();
+        QUARNEL_TRY_VERIFY(drawnAsChanged());
+        QTest::keyClick(ui->codes(), Qt::Key_A, Qt::ControlModifier);
+        ui->box(4)->click();
+        QUARNEL_TRY_VERIFY(drawnAsChanged());
+        ui->clickEntry(3);
+        chooseFromMenu(u"Restore all loaded speeds"_s);
+        QUARNEL_TRY_VERIFY(drawnAsChanged());
+        QCOMPARE(ui->speedMasks(), ui->loadedMasks());
     }
 
     void menu_offersWhatCanBeRestored_data()

@@ -105,6 +105,8 @@ private slots:
     void applying_data();
     void applying();
     void editsOfOneFirmware_carryToTheNext();
+    void tableReadAgain_keepsTheEditsByCode_data();
+    void tableReadAgain_keepsTheEditsByCode();
     void message_countsAndNamesTheMissingCodes_data();
     void message_countsAndNamesTheMissingCodes();
 };
@@ -387,6 +389,49 @@ void TestEditsFile::editsOfOneFirmware_carryToTheNext()
     QCOMPARE(result.notCarried, QList<QByteArray>{"GONE03"});
     QCOMPARE(appliedEditsText(result),
              u"Applied 3 edits.\nThis firmware does not carry the file's media code \"GONE03\"."_s);
+}
+
+// The table a running analyzer writes again: each changed row's mask goes to the row of the
+// same code and the same place among that code's rows; unchanged rows take the new table's own.
+void TestEditsFile::tableReadAgain_keepsTheEditsByCode_data()
+{
+    QTest::addColumn<QList<Code>>("earlier");
+    QTest::addColumn<QList<Code>>("next");
+    QTest::addColumn<QList<qint16>>("masks");
+    QTest::addColumn<QList<QByteArray>>("lost");
+
+    QTest::newRow("rows moved and grown, an unchanged row's new mask kept")
+        << QList<Code>{{"AAA01", "-R", 1, 9}, {"BBB02", "-R", 2, 2}}
+        << QList<Code>{{"NEW03", "-R", 4, 4}, {"BBB02", "-R", 6, 6}, {"AAA01", "-R", 1, 1}}
+        << QList<qint16>{4, 6, 9} << QList<QByteArray>{};
+    QTest::newRow("the second of a code held twice")
+        << QList<Code>{{"DUP", "-R", 1, 1}, {"DUP", "-R", 1, 17}}
+        << QList<Code>{{"DUP", "-R", 2, 2}, {"X", "-R", 1, 1}, {"DUP", "-R", 2, 2}}
+        << QList<qint16>{2, 1, 17} << QList<QByteArray>{};
+    QTest::newRow("an edited code gone, named once; an unchanged one gone silently")
+        << QList<Code>{{"GONE", "-R", 1, 3}, {"KEEP", "-R", 1, 5}, {"QUIET", "-R", 1, 1}}
+        << QList<Code>{{"KEEP", "-R", 1, 1}} << QList<qint16>{5} << QList<QByteArray>{"GONE"};
+    QTest::newRow("an edited code now held fewer times")
+        << QList<Code>{{"DUP", "-R", 1, 1}, {"DUP", "-R", 1, 7}} << QList<Code>{{"DUP", "-R", 1, 1}}
+        << QList<qint16>{1} << QList<QByteArray>{"DUP"};
+    QTest::newRow("now plus-format: never gains 1x")
+        << QList<Code>{{"AAA01", "-R", 2, 3}} << QList<Code>{{"AAA01", "+R", 2, 2, '+'}}
+        << QList<qint16>{2} << QList<QByteArray>{};
+    QTest::newRow("no edits: the new table as read")
+        << QList<Code>{{"AAA01", "-R", 1, 1}} << QList<Code>{{"AAA01", "-R", 3, 3}}
+        << QList<qint16>{3} << QList<QByteArray>{};
+}
+
+void TestEditsFile::tableReadAgain_keepsTheEditsByCode()
+{
+    QFETCH(QList<Code>, earlier);
+    QFETCH(QList<Code>, next);
+    QFETCH(QList<qint16>, masks);
+    QFETCH(QList<QByteArray>, lost);
+
+    const AppliedEdits result = carryEdits(makeRows(earlier), makeRows(next));
+    QCOMPARE(result.masks, masks);
+    QCOMPARE(result.notCarried, lost);
 }
 
 void TestEditsFile::message_countsAndNamesTheMissingCodes_data()

@@ -62,6 +62,8 @@ private slots:
         QTest::addColumn<bool>("programDriven");
         QTest::newRow("windows open") << true << false << false << true << false;
         QTest::newRow("windows save") << true << true << true << false << true;
+        // Qt drives the system's dialog, which adds a document's suffix.
+        QTest::newRow("windows document save") << true << true << false << true << false;
         QTest::newRow("elsewhere open") << false << false << false << false << false;
         QTest::newRow("elsewhere save") << false << true << false << false << false;
     }
@@ -73,7 +75,8 @@ private slots:
         QFETCH(bool, plainPatterns);
         QFETCH(bool, programDriven);
         const DialogChoice choice =
-            ::dialogChoice(save ? FileQuestion::Save : FileQuestion::Open, windows);
+            ::dialogChoice(save ? FileQuestion::Save : FileQuestion::Open, windows,
+                           QByteArrayView(QTest::currentDataTag()).contains("document"));
         QCOMPARE(choice.qtWidgetDialog, qtWidgetDialog);
         QCOMPARE(choice.plainPatterns, plainPatterns);
         QCOMPARE(choice.programDrivenSystemDialog, programDriven);
@@ -239,6 +242,83 @@ private slots:
         QCOMPARE(stayedOpen, chosen.isEmpty());
         QCOMPARE(answer,
                  chosen.isEmpty() ? QString() : QDir::toNativeSeparators(dir.filePath(chosen)));
+    }
+
+    // A document's Save proposes its name, adds the default suffix to a name typed without
+    // one and asks nothing about an existing file, which its caller asks about.
+    void realDocumentDialog_proposesAndAddsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the proposed name is taken
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("the proposed name") << QString() << u"FW123.pl"_s;
+        QTest::newRow("typed without a suffix") << u"my edits"_s << u"my edits.pl"_s;
+        QTest::newRow("typed with another suffix") << u"edits.txt"_s << u"edits.txt"_s;
+        QTest::newRow("an existing file, not asked about") << u"old"_s << u"old.pl"_s;
+        QTest::newRow("a quote, without a suffix") << u"my \"best\""_s << u"my \"best\".pl"_s;
+    }
+    void realDocumentDialog_proposesAndAddsTheSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+#ifdef Q_OS_WIN
+        QSKIP("the system's own Save dialog asks there; the Windows road drives it");
+#endif
+        QTemporaryDir dir;
+        QFile old(dir.filePath(u"old.pl"_s));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QString proposed;
+        QStringList filters;
+        QString box;
+        QTimer::singleShot(0, this, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fileDialog)
+                return;
+            auto *edit = fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            proposed = edit->text();
+            filters = fileDialog->nameFilters();
+            if (!typed.isEmpty())
+                edit->setText(typed);
+            QTimer::singleShot(0, this, [&] {
+                if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    box = shown->text();
+                    shown->reject();
+                }
+            });
+            QMetaObject::invokeMethod(fileDialog, "accept");
+            if (fileDialog->isVisible())
+                fileDialog->reject();
+        });
+        const QString answer = askSaveDocument(nullptr, u"Save Edits As"_s, dir.path(),
+                                               u"FW123.pl"_s, u"Edits (*.pl) (*.pl)"_s, u"pl"_s);
+        QCOMPARE(proposed, u"FW123.pl"_s);
+        QCOMPARE(filters, QStringList{u"Edits (*.pl) (*.[pP][lL])"_s});
+        QCOMPARE(box, QString());
+        QCOMPARE(answer, QDir::toNativeSeparators(dir.filePath(chosen)));
+    }
+
+    // Several filters joined by ";;" are offered one by one, each as its description reads,
+    // the first chosen.
+    void realOpenDialog_offersEachFilter()
+    {
+        QStringList shown;
+        QString current;
+        QTimer::singleShot(0, this, [&] {
+            auto *open = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *types = open ? open->findChild<QComboBox *>(u"fileTypeCombo"_s) : nullptr;
+            if (!types)
+                return;
+            for (int i = 0; i < types->count(); ++i)
+                shown.append(types->itemText(i));
+            current = types->currentText();
+            open->reject();
+        });
+        QVERIFY(
+            askOpenFile(nullptr, QString(), QString(), u"Edits (*.pl) (*.pl);;All files (*) (*)"_s)
+                .isEmpty());
+        if (shown.isEmpty())
+            QSKIP("the system's own dialog opened, whose widgets are not Qt's to drive");
+        QCOMPARE(shown, (QStringList{u"Edits (*.pl)"_s, u"All files (*)"_s}));
+        QCOMPARE(current, shown.first());
     }
 
     void realDialog_cancelled_leavesAnEmptyName()

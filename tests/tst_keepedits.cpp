@@ -1,21 +1,31 @@
 // Keeping the user's work: the question before unwritten edits go, several codes edited at
 // once, and edits saved to a file and applied to the next firmware.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
 #include "app/mainwindow.h"
+#include "editor/speedboxes.h"
+#include "session/recovery.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +42,41 @@ const QByteArray table = tableRecord("ORD21", "Ordinary 21       -R", '-', 21) +
 const QByteArray nextTable = tableRecord("NEW7", "New 7             -R", '-', 7) +
                              tableRecord("PLUS6", "Plus 6          +R/W", '+', 6) +
                              tableRecord("ORD21", "Ordinary 21       -R", '-', 21);
+
+// Steps of a selection: "all" (Ctrl+A), "home" (Home), "click N", "ctrl N" (Ctrl+click),
+// "shift N" (Shift+click) and "tick B" (a click on box B).
+using Steps = QStringList;
+
+// The state of each check box as its style was last asked to draw it on the screen.
+class PaintedStates : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    Qt::CheckState last(const QWidget *box) const
+    {
+        const QStyle::State state = m_last.value(box);
+        if (state.testFlag(QStyle::State_NoChange))
+            return Qt::PartiallyChecked;
+        return state.testFlag(QStyle::State_On) ? Qt::Checked : Qt::Unchecked;
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_CheckBox)
+            m_last.insert(widget, option->state);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    mutable QHash<const QWidget *, QStyle::State> m_last;
+};
+
+Qt::CheckState accessible(QCheckBox *box)
+{
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(box)->state();
+    if (state.checkStateMixed)
+        return Qt::PartiallyChecked;
+    return state.checked ? Qt::Checked : Qt::Unchecked;
+}
 
 } // namespace
 
@@ -52,7 +97,7 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<bool>("discard");
-        for (const char *place : {"Load", "drop", "hand-over", "close"}) {
+        for (const char *place : {"Load", "drop", "hand-over", "close", "logout"}) {
             QTest::addRow("%s, Discard", place) << QString::fromLatin1(place) << true;
             QTest::addRow("%s, Cancel", place) << QString::fromLatin1(place) << false;
         }
@@ -87,19 +132,29 @@ private slots:
             QUARNEL_TRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
         } else if (place == u"hand-over"_s) {
             // As the hand-over from another start of the program does it.
-            const bool mayGo = ui->window.mayDiscardEdits();
+            const bool mayGo = ui->window.mayDiscardEdits(next);
             QCOMPARE(mayGo, discard);
             if (mayGo)
                 ui->window.openFirmware(next);
+            asked = MessageSeam::takeQuestions();
+        } else if (place == u"logout"_s) {
+            // As the desktop's request before it ends the session does it.
+            QCOMPARE(ui->window.mayEndWithTheDesktop(true), discard);
             asked = MessageSeam::takeQuestions();
         } else {
             QCOMPARE(ui->window.close(), discard);
             asked = MessageSeam::takeQuestions();
         }
-        QCOMPARE(asked, QStringList{u"Discard the changes to 2 media codes?"_s});
+        // A firmware that comes in by itself is named.
+        const bool named = place == u"drop"_s || place == u"hand-over"_s;
+        QCOMPARE(asked, QStringList{named ? u"Load NEXT.BIN and discard the changes to 2 media "
+                                            "codes?"_s
+                                          : u"Discard the changes to 2 media codes?"_s});
 
         if (place == u"close"_s) {
             QCOMPARE(ui->window.isVisible(), !discard);
+        } else if (place == u"logout"_s) {
+            QVERIFY(ui->window.isVisible()); // the desktop ends the program
         } else if (discard) {
             QUARNEL_TRY_COMPARE(ui->status(), u"NEXT.BIN (3 codes)"_s);
         }
@@ -129,7 +184,7 @@ private slots:
         dialog.close();
         QUARNEL_TRY_COMPARE(ui->status(), u"NEXT19.BIN (3 codes)"_s);
         QCOMPARE(MessageSeam::takeQuestions(),
-                 QStringList{u"Discard the changes to 2 media codes?"_s});
+                 QStringList{u"Load NEXT19.BIN and discard the changes to 2 media codes?"_s});
         QCOMPARE(ui->dir.backendStarts(ProgramDirFixture::analyzer()).last(), QStringList{newest});
     }
 
@@ -202,6 +257,59 @@ private slots:
         QCOMPARE(ui->box(2)->checkState(), Qt::Unchecked);
     }
 
+    // However the selection came about, each box is drawn, and read to a screen reader, as
+    // what the selected codes decide.
+    void boxes_areDrawnAsTheirState_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("all, then Home") << Steps{u"all"_s, u"home"_s};
+        QTest::newRow("all, then a click") << Steps{u"all"_s, u"click 4"_s};
+        QTest::newRow("a range, then one code of it")
+            << Steps{u"click 1"_s, u"shift 3"_s, u"click 1"_s, u"shift 4"_s, u"click 3"_s};
+        QTest::newRow("partly ticked, ticked by a click, then one code")
+            << Steps{u"click 0"_s, u"ctrl 2"_s, u"tick 2"_s, u"ctrl 4"_s, u"click 2"_s};
+    }
+    void boxes_areDrawnAsTheirState()
+    {
+        QFETCH(Steps, steps);
+        QStyle *own = ui->box(0)->style();
+        PaintedStates painted(own->name());
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < SpeedMask::boxCount; ++i)
+                ui->box(i)->setStyle(own);
+        });
+        for (int i = 0; i < SpeedMask::boxCount; ++i)
+            ui->box(i)->setStyle(&painted);
+        for (const QString &step : steps) {
+            const QStringList words = step.split(u' ');
+            const int n = words.value(1).toInt();
+            if (step == u"all"_s)
+                QTest::keyClick(ui->codes(), Qt::Key_A, Qt::ControlModifier);
+            else if (step == u"home"_s)
+                QTest::keyClick(ui->codes(), Qt::Key_Home);
+            else if (words[0] == u"tick"_s)
+                ui->box(n)->click();
+            else
+                QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton,
+                                  words[0] == u"ctrl"_s    ? Qt::ControlModifier
+                                  : words[0] == u"shift"_s ? Qt::ShiftModifier
+                                                           : Qt::NoModifier,
+                                  entryCentre(n));
+            QList<SelectedCode> selected;
+            for (const int row : ui->selectedRows())
+                selected.append({ui->state().rows.mask(row), ui->state().rows.record(row).kind});
+            const SelectionBoxView view = speedBoxesForSelection(selected);
+            for (int i = 0; i < SpeedMask::boxCount; ++i) {
+                const Qt::CheckState decided = view.boxes[i].check;
+                // The screen shows a box once it has been repainted.
+                QTRY_VERIFY2(painted.last(ui->box(i)) == decided,
+                             qPrintable(u"box %1 drawn after %2"_s.arg(i).arg(step)));
+                QVERIFY2(accessible(ui->box(i)) == decided,
+                         qPrintable(u"box %1 read after %2"_s.arg(i).arg(step)));
+            }
+        }
+    }
+
     // A plus-format code never gains 1x; the 1x box goes only when every code is plus-format.
     void plusFormatRule_holdsPerCode_data()
     {
@@ -272,9 +380,16 @@ private slots:
         ui->box(2)->click(); // ORD1: 1 -> 5
         activate();
         const QString saved = ui->dir.file(u"my edits.pl"_s);
-        FileDialogSeam::queueAnswer(saved);
+        FileDialogSeam::queueAnswer(ui->dir.file(u"my edits"_s)); // typed without a suffix
         QTest::keyClick(ui->codes(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder, ui->dir.path());
+        const FileDialogSeam::Request save =
+            ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(save.folder, QDir::toNativeSeparators(
+                                  QFileInfo(documents).isDir() ? documents : QDir::homePath()));
+        QCOMPARE(save.proposedName, u"FW123.pl"_s);
+        QCOMPARE(save.defaultSuffix, u"pl"_s);
         QCOMPARE(ui->status(), u"Edits saved to my edits.pl."_s);
 
         ui->dir.writeBackend(ProgramDirFixture::patcher(), ProgramDirFixture::copyConfigToOutput());
@@ -286,8 +401,10 @@ private slots:
         FileDialogSeam::takeRequests();
         FileDialogSeam::queueAnswer(saved);
         QTest::keyClick(ui->codes(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(ui->expectDialog(FileQuestion::Open, u"Apply Edits from File"_s).folder,
-                 ui->dir.path());
+        const FileDialogSeam::Request apply =
+            ui->expectDialog(FileQuestion::Open, u"Apply Edits from File"_s);
+        QCOMPARE(apply.folder, ui->dir.path());
+        QCOMPARE(apply.filter, u"Edits (*.pl) (*.pl);;All files (*) (*)"_s);
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(!ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text, u"Applied 2 edits.\nThis firmware does not carry the "
@@ -296,10 +413,117 @@ private slots:
         QVERIFY(!ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
         QVERIFY(ui->codes()->model()->index(1, 0).data(Qt::FontRole).isValid());
 
+        // The file holds the applied edits: nothing to ask until the next change.
+        ui->clickLoad(QString());
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+        ui->clickEntry(0);
+        ui->box(3)->click();
         MessageSeam::queueAnswer(false);
         QVERIFY(!ui->window.close());
         QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Discard the changes to 1 media code?"_s});
+        // The next Save opens where edits were last applied.
+        FileDialogSeam::takeRequests();
+        FileDialogSeam::queueCancel();
+        trigger(u"saveEdits"_s);
+        QCOMPARE(ui->expectDialog(FileQuestion::Save, u"Save Edits As"_s).folder,
+                 QDir::toNativeSeparators(QFileInfo(saved).absolutePath()));
+    }
+
+    // A front end that ends without a question (killed, or its desktop gone) leaves its edits;
+    // the next one offers them back when that firmware is loaded.
+    void editsOfAnEndedFrontEnd_areOfferedBack()
+    {
+        QTemporaryDir state;
+        setRecoveryFolderForTesting(state.path());
+        editTwoCodes();
+        const QList<qint16> edited = ui->speedMasks();
+        auto *timer = ui->window.findChild<QTimer *>(u"recoveryTimer"_s);
+        QVERIFY(timer);
+        QUARNEL_TRY_VERIFY(!timer->isActive());
+        QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
+        // A desktop that lets no program ask ends it all the same.
+        QVERIFY(ui->window.mayEndWithTheDesktop(false));
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+        ui.reset(); // gone without asking
+        QCOMPARE(QDir(state.path()).entryList(QDir::Files).size(), 1);
+
+        ui = std::make_unique<WindowDriver>();
+        setRecoveryFolderForTesting(state.path());
+        MessageSeam::queueAnswer(true);
+        ui->loadTable(table);
+        const QStringList asked = MessageSeam::takeQuestions();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(QRegularExpression(u"^Restore the unsaved changes to 2 media codes from .+\\?$"_s)
+                     .match(asked[0])
+                     .hasMatch(),
+                 qPrintable(asked[0]));
+        QCOMPARE(ui->speedMasks(), edited);
+        QVERIFY(ui->codes()->model()->index(0, 0).data(Qt::FontRole).isValid());
+        MessageSeam::queueAnswer(true);
+        QVERIFY(ui->window.close()); // asked, and let go: the file goes
+        QCOMPARE(MessageSeam::takeQuestions(),
                  QStringList{u"Discard the changes to 2 media codes?"_s});
+        QVERIFY(QDir(state.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The program's own files are refused before any question about replacing them, and the
+    // dialog comes back on the same folder; another existing file is replaced only when the
+    // user says so. Once saved, the edits are kept: Load asks nothing.
+    void saveEditsAs_refusesFirst_thenAsksToReplace()
+    {
+        editTwoCodes();
+        ui->dir.write(u"config.pl"_s, "old");
+        ui->dir.write(u"old.pl"_s, "older");
+        FileDialogSeam::queueAnswer(ui->dir.file(u"config.pl"_s));
+        FileDialogSeam::queueAnswer(ui->dir.file(u"old.pl"_s));
+        FileDialogSeam::queueAnswer(ui->dir.file(u"old"_s));
+        MessageSeam::queueAnswer(false); // keep old.pl
+        MessageSeam::queueAnswer(true);  // then replace it
+        trigger(u"saveEdits"_s);
+
+        const QList<FileDialogSeam::Request> asked = FileDialogSeam::takeRequests();
+        QCOMPARE(asked.size(), 3);
+        for (const FileDialogSeam::Request &request : asked.sliced(1))
+            QCOMPARE(request.folder,
+                     QDir::toNativeSeparators(QFileInfo(ui->dir.path()).absolutePath()));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].isError);
+        QCOMPARE(ui->messages[0].reason,
+                 u"It is one of the program's own files. Choose another file."_s);
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList(2, u"old.pl already exists.\nDo you want to replace it?"_s));
+        QCOMPARE(ui->dir.read(u"config.pl"_s), QByteArray("old"));
+        QVERIFY(ui->dir.read(u"old.pl"_s).startsWith("# This configuration file"));
+        QCOMPARE(ui->status(), u"Edits saved to old.pl."_s);
+
+        ui->clickLoad(QString());
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+    }
+
+    // The discard question's third answer saves the edits, then goes on; a cancelled save
+    // goes nowhere.
+    void discardQuestion_savesFirst_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("save cancelled") << false;
+    }
+    void discardQuestion_savesFirst()
+    {
+        QFETCH(bool, saved);
+        editTwoCodes();
+        const QString next =
+            QDir::toNativeSeparators(ui->dir.writeFirmware(u"NEXT.BIN"_s, nextTable));
+        MessageSeam::queueSaveFirst();
+        if (saved)
+            FileDialogSeam::queueAnswer(ui->dir.file(u"kept.pl"_s));
+        else
+            FileDialogSeam::queueCancel();
+        QCOMPARE(ui->window.mayDiscardEdits(next), saved);
+        QCOMPARE(MessageSeam::takeQuestions(),
+                 QStringList{u"Load NEXT.BIN and discard the changes to 2 media codes?"_s});
+        QCOMPARE(QFile::exists(ui->dir.file(u"kept.pl"_s)), saved);
     }
 
     void refusedEditsFile_namesItsLine_andAppliesNothing()

@@ -96,6 +96,55 @@ private slots:
         QVERIFY(partly != indicator(3));
     }
 
+    // The count of several selected codes stays in view at the line's right end; the text
+    // gives way before it, keeping its own count.
+    void statusNote_isDrawnWholeAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("textEnd");
+        QTest::newRow("both fit") << u"FW123.BIN (5 codes)"_s << u"FW123.BIN (5 codes)"_s;
+        QTest::newRow("a long name gives way")
+            << longName + u" (32766 codes)"_s << u".BIN (32766 codes)"_s;
+    }
+    void statusNote_isDrawnWholeAtTheEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, textEnd);
+        const QLabel *label = ui->window.findChild<QLabel *>(u"status"_s);
+        const QFontMetrics metrics = label->fontMetrics();
+        const QString note = u"32766 selected"_s;
+        const DrawnStatus drawn = drawnStatus(text, note, metrics, label->width());
+        QCOMPARE(drawn.note, note);
+        QVERIFY2(drawn.text.endsWith(textEnd), qPrintable(drawn.text));
+        QVERIFY2(metrics.horizontalAdvance(drawn.text) + statusNoteGap + drawn.noteWidth <=
+                     label->width(),
+                 qPrintable(drawn.text));
+        QCOMPARE(drawnStatus(text, QString(), metrics, label->width()).text,
+                 oneLineStatus(text, metrics, label->width()));
+    }
+
+    void statusLine_showsHowManyCodesAreSelected()
+    {
+        ui->loadTable(table);
+        auto *status = ui->window.findChild<QLabel *>(u"status"_s);
+        // The line's right end, where nothing is drawn for one code.
+        const auto rightEnd = [status] {
+            const QImage image = status->grab().toImage();
+            const int width = int(60 * image.devicePixelRatio());
+            return image.copy(image.width() - width, 0, width, image.height());
+        };
+        ui->clickEntry(0);
+        const QImage one = rightEnd();
+        QTest::mouseClick(ui->codes()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          ui->codes()->visualRect(ui->codes()->model()->index(1, 0)).center());
+        QVERIFY(rightEnd() != one);
+        QCOMPARE(status->accessibleDescription(), u"2 media codes selected."_s);
+        QCOMPARE(status->text(), u"FW123.BIN (2 codes)"_s);
+        ui->clickEntry(1);
+        QCOMPARE(rightEnd(), one);
+        QVERIFY(status->accessibleDescription().isEmpty());
+    }
+
     void statusText_isShortenedInTheMiddle_data()
     {
         QTest::addColumn<QString>("text");

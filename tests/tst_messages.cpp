@@ -162,6 +162,65 @@ private slots:
         QCOMPARE(shown, u"Discard the changes to 2 media codes?"_s);
         QCOMPARE(buttons, (QStringList{u"Cancel"_s, u"Discard"_s}));
     }
+
+    // The discard question's third button saves first; still only a button or its access key
+    // goes on.
+    void discardQuestion_answersByItsButtons_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Alt+D") << QKeySequence(Qt::ALT | Qt::Key_D) << int(DiscardAnswer::Discard);
+        QTest::newRow("Alt+S") << QKeySequence(Qt::ALT | Qt::Key_S)
+                               << int(DiscardAnswer::SaveFirst);
+        QTest::newRow("Enter") << QKeySequence(Qt::Key_Return) << int(DiscardAnswer::Cancel);
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << int(DiscardAnswer::Cancel);
+    }
+    void discardQuestion_answersByItsButtons()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(int, answer);
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(box, backendWaitMs));
+            for (const QAbstractButton *button : box->buttons())
+                buttons.append(button->text().remove(u'&'));
+            buttons.sort();
+            QTest::keySequence(box, key);
+        });
+        QCOMPARE(
+            int(askToDiscard(nullptr, u"Load B.BIN and discard the changes to 2 media codes?"_s,
+                             u"&Discard"_s, u"&Save Edits As\u2026"_s)),
+            answer);
+        QCOMPARE(buttons, (QStringList{u"Cancel"_s, u"Discard"_s, u"Save Edits As\u2026"_s}));
+    }
+
+    // An offer is taken by Enter, its default, and declined by Escape.
+    void offer_isTakenByDefault_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("Enter") << QKeySequence(Qt::Key_Return) << true;
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape) << false;
+        QTest::newRow("Alt+D") << QKeySequence(Qt::ALT | Qt::Key_D) << false;
+    }
+    void offer_isTakenByDefault()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, taken);
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(box, backendWaitMs));
+            QTest::keySequence(box, key);
+        });
+        QCOMPARE(askToAccept(nullptr, u"Restore the unsaved changes to 2 media codes from today?"_s,
+                             u"&Restore"_s, u"&Discard"_s),
+                 taken);
+    }
 };
 
 QTEST_MAIN(MessagesTest)

@@ -1,6 +1,7 @@
 // The Patch command: the Save As dialog, config.pl, the patcher and how its end is reported.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -293,7 +294,15 @@ private slots:
         ui->clickEntry(0);
         ui->box(4)->click();
 
-        ui->clickPatch(output);
+        // The dialog comes back on the same folder for another name; it is cancelled here.
+        FileDialogSeam::takeRequests();
+        FileDialogSeam::queueAnswer(output);
+        FileDialogSeam::queueCancel();
+        ui->patch()->click();
+        const QList<FileDialogSeam::Request> asked = FileDialogSeam::takeRequests();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].title, u"Select Output File"_s);
+        QCOMPARE(asked[1].folder, QDir::toNativeSeparators(QFileInfo(output).absolutePath()));
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages[0].isError);
         QCOMPARE(ui->messages[0].text, u"The patched firmware cannot be written to %1."_s.arg(

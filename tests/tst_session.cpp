@@ -26,6 +26,7 @@
 #include "platform/unix/processes.h"
 #endif
 #include "programdirfixture.h"
+#include "session/recovery.h"
 #include "session/reports.h"
 #include "session/session.h"
 #include "tabledata.h"
@@ -55,6 +56,7 @@ class SessionTest : public QObject {
     struct Started {
         Started()
         {
+            setRecoveryFolderForTesting(dir.file(u"recovery"_s));
             QObject::connect(&session, &Session::reported, &session,
                              [this](const Report &report) { later.append(report); });
             QObject::connect(&session, &Session::tableAppeared, &session, [this] { ++tables; });
@@ -96,6 +98,7 @@ private slots:
     void cleanup()
     {
         s.reset();
+        setRecoveryFolderForTesting(std::nullopt);
         setTerminalForTesting(std::nullopt);
     }
 
@@ -640,6 +643,55 @@ private slots:
         QVERIFY(s->later.isEmpty());
     }
 
+    // Edits made between a table and its rewrite by the running analyzer stay with their codes;
+    // an edited code that the rewrite lacks is named once.
+    void tableReadAgain_keepsTheEdits_data()
+    {
+        QTest::addColumn<QByteArray>("rewrite");
+        QTest::addColumn<QList<qint16>>("masks");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("edits");
+        QTest::newRow("touched") << QByteArray("touch fe_input.dat\n") << QList<qint16>{31, 6, 3}
+                                 << QString() << 2;
+        // CODE1 gone, CODE0 moved behind a new code and CODE2
+        QTest::newRow("rewritten without an edited code")
+            << QByteArray("cat next.src > fe_input.dat\n") << QList<qint16>{9, 3, 31}
+            << u"The analyzer's new table no longer holds the edited media code \"CODE1\": its "
+               "edit is gone."_s
+            << 1;
+    }
+    void tableReadAgain_keepsTheEdits()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QFETCH(QByteArray, rewrite);
+        QFETCH(QList<qint16>, masks);
+        QFETCH(QString, warning);
+        QFETCH(int, edits);
+        s->dir.write(u"first.src"_s, records(3));
+        s->dir.write(u"next.src"_s,
+                     tableRecord("NEW", "New", '-', 9) + records(3).mid(2 * 54) + records(1));
+        s->dir.writeBackend(ProgramDirFixture::analyzer(),
+                            "wait_for() { for i in $(seq 600); do [ -e \"$1\" ] && return; "
+                            "sleep 0.05; done; }\n"
+                            "cat first.src > fe_input.dat\nwait_for go1\n" +
+                                rewrite + "wait_for go2\n");
+        s->dir.write(u"FW.BIN"_s, "firmware");
+        s->session.load(s->dir.file(u"FW.BIN"_s));
+        QUARNEL_TRY_COMPARE(s->tables, 1);
+        QCOMPARE(s->session.readTable().status, u"FW.BIN (3 codes)"_s);
+        s->session.setMasks({0, 1}, {31, 6});
+
+        s->dir.write(u"go1"_s, "");
+        QUARNEL_TRY_COMPARE(s->tables, 2);
+        const Report report = s->session.readTable();
+        QCOMPARE(s->session.state().rows.masks(), masks);
+        QCOMPARE(report.warning.value_or(QString()), warning);
+        QCOMPARE(s->session.unwrittenEditCount(), edits);
+        s->dir.write(u"go2"_s, "");
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"ticker"_s)->isActive());
+        QCOMPARE(s->tables, 2);
+    }
+
     // An analyzer that ends leaving an empty table has written a table of no codes.
     void emptyTableAtTheAnalyzersEnd_isFinal()
     {
@@ -1107,7 +1159,8 @@ private slots:
     }
 
     // What Save Edits As writes is what Patch writes into config.pl, and what Apply Edits reads
-    // back on another firmware: codes found by their bytes, the missing ones named.
+    // back on another firmware: codes found by their bytes, the missing ones named. Edits that
+    // the file holds are kept until they change.
     void savedEdits_applyToAnotherTable()
     {
         s->loadTable(records(4));
@@ -1116,6 +1169,7 @@ private slots:
         const Report report = s->session.saveEdits(saved);
         QVERIFY(!report.failure);
         QCOMPARE(report.status, u"Edits saved to saved edits.pl."_s);
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
         QVERIFY(!s->session.writePatchConfig().failure);
         QCOMPARE(s->dir.read(u"saved edits.pl"_s), s->dir.read(u"config.pl"_s));
 
@@ -1130,7 +1184,13 @@ private slots:
                  u"Applied 2 edits.\nThis firmware does not carry the file's media code "
                  "\"CODE2\"."_s);
         QCOMPARE(s->session.state().rows.masks(), (QList<qint16>{0, 5, 31}));
+        QCOMPARE(s->session.unwrittenEditCount(), 0);
+        // A change of its own, and one of an applied code, count; one set back to the file's
+        // mask again does not.
+        s->session.setMasks({1, 2}, {4, 30});
         QCOMPARE(s->session.unwrittenEditCount(), 2);
+        s->session.setMask(2, 31);
+        QCOMPARE(s->session.unwrittenEditCount(), 1);
     }
 
     void refusedEditsFile_appliesNothing_data()
@@ -1213,6 +1273,99 @@ private slots:
         QCOMPARE(report.failure->what, u"The edits cannot be saved to %1."_s.arg(path));
         QCOMPARE(report.failure->reason, reason);
         QCOMPARE(s->dir.read(name), before);
+    }
+
+    // Unwritten edits are kept a moment after each change in the form of config.pl, in a file
+    // named by the firmware's bytes, which goes once a file holds them, a Patch writes them or
+    // the user lets them go.
+    void unwrittenEdits_areKeptInARecoveryFile_untilTheyAreSafe_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << u"save"_s;
+        QTest::newRow("set back") << u"restore"_s;
+        QTest::newRow("let go") << u"discard"_s;
+        QTest::newRow("another firmware loaded") << u"load"_s;
+#ifndef Q_OS_WIN
+        QTest::newRow("patched") << u"patch"_s;
+#endif
+    }
+    void unwrittenEdits_areKeptInARecoveryFile_untilTheyAreSafe()
+    {
+        QFETCH(QString, how);
+        s->loadTable(records(3));
+        const QString key = recoveryKey(s->session.state().firmwarePath);
+        QCOMPARE(key.size(), 64);
+        const QString recovery = recoveryPath(key);
+        auto *timer = s->session.findChild<QTimer *>(u"recoveryTimer"_s);
+        QVERIFY(timer);
+        s->session.setMasks({0, 2}, {31, 17});
+        QVERIFY(!QFile::exists(recovery)); // a moment later
+        QUARNEL_TRY_VERIFY(QFile::exists(recovery));
+        QVERIFY(!s->session.writePatchConfig().failure);
+        {
+            // Closed again: Windows removes no file that is open.
+            QFile written(recovery);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), s->dir.read(u"config.pl"_s));
+        }
+
+        if (how == u"save"_s) {
+            QVERIFY(!s->session.saveEdits(s->dir.file(u"kept.pl"_s)).failure);
+        } else if (how == u"restore"_s) {
+            s->session.restoreAllMasks();
+            QUARNEL_TRY_VERIFY(!timer->isActive());
+        } else if (how == u"discard"_s) {
+            s->session.discardRecovery();
+        } else if (how == u"load"_s) {
+            s->loadTable(records(1), u"OTHER.BIN"_s);
+        } else {
+            s->dir.writeBackend(ProgramDirFixture::patcher(),
+                                ProgramDirFixture::copyConfigToOutput());
+            QVERIFY(!s->session.patch(s->dir.file(u"out.bin"_s)).failure);
+            QUARNEL_TRY_COMPARE(s->later.size(), 1);
+        }
+        QVERIFY(!QFile::exists(recovery));
+    }
+
+    // The next Load of the same firmware, under any name, offers the edits back once; another
+    // firmware gets no offer.
+    void recoveredEdits_areOfferedForTheSameFirmware_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restored") << true;
+        QTest::newRow("declined") << false;
+    }
+    void recoveredEdits_areOfferedForTheSameFirmware()
+    {
+        QFETCH(bool, restore);
+        // The file that a front end ended with its edits unwritten leaves.
+        s->loadTable(records(3), u"FW.BIN"_s);
+        const QString recovery = recoveryPath(recoveryKey(s->session.state().firmwarePath));
+        s->session.setMasks({0, 2}, {31, 17});
+        QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"recoveryTimer"_s)->isActive());
+        const QString left = s->dir.file(u"left.pl"_s);
+        QVERIFY(QFile::copy(recovery, left));
+
+        s->dir.writeAnalyzer(records(3));
+        s->dir.write(u"OTHER.BIN"_s, "other bytes");
+        s->session.load(s->dir.file(u"OTHER.BIN"_s));
+        QUARNEL_TRY_COMPARE(s->tables, 2);
+        s->session.readTable();
+        QVERIFY(!s->session.takeRecoveryOffer());
+        QVERIFY(!QFile::exists(recovery));
+        QVERIFY(QFile::rename(left, recovery));
+
+        s->loadTable(records(3), u"renamed.bin"_s); // the bytes of FW.BIN
+        const std::optional<Session::RecoveryOffer> offer = s->session.takeRecoveryOffer();
+        QVERIFY(offer);
+        QCOMPARE(offer->count, 2);
+        QVERIFY(qAbs(offer->written.secsTo(QDateTime::currentDateTime())) < 600);
+        QVERIFY(!s->session.takeRecoveryOffer());
+        s->session.recover(restore);
+        QCOMPARE(s->session.state().rows.masks(),
+                 restore ? (QList<qint16>{31, 2, 17}) : (QList<qint16>{1, 2, 3}));
+        QCOMPARE(s->session.unwrittenEditCount(), restore ? 2 : 0);
+        QCOMPARE(QFile::exists(recovery), restore);
     }
 
     void cancelledPatch_returnsToTheProgramFolder_only()

@@ -13,11 +13,14 @@
 #include "analysis/firmwareanalysis.h"
 #include "patch/patcher.h"
 #include "platform/backendrun.h"
+#include "session/recovery.h"
 
 using namespace Qt::StringLiterals;
 
 WindowDriver::WindowDriver(Start start)
 {
+    // Recovered edits of one test are no other's.
+    setRecoveryFolderForTesting(dir.file(u"recovery"_s));
     MessageSeam::capture(&messages);
     FileDialogSeam::enable(true);
     if (start == NotStarted)
@@ -32,6 +35,7 @@ WindowDriver::~WindowDriver()
 {
     FileDialogSeam::enable(false);
     MessageSeam::capture(nullptr);
+    setRecoveryFolderForTesting(std::nullopt);
 }
 
 QList<qint16> WindowDriver::speedMasks() const

@@ -24,6 +24,18 @@
         <translation>Diese Firmware enthält %1 der Medien-Codes der Datei nicht, darunter %2.</translation>
     </message>
     <message>
+        <source>The analyzer&apos;s new table no longer holds the edited media code %1: its edit is gone.</source>
+        <translation>Die neue Tabelle des Analyseprogramms enthält den geänderten Medien-Code %1 nicht mehr: Seine Änderung ist verloren.</translation>
+    </message>
+    <message>
+        <source>The analyzer&apos;s new table no longer holds %1 edited media codes: %2. Their edits are gone.</source>
+        <translation>Die neue Tabelle des Analyseprogramms enthält %1 geänderte Medien-Codes nicht mehr: %2. Ihre Änderungen sind verloren.</translation>
+    </message>
+    <message>
+        <source>The analyzer&apos;s new table no longer holds %1 edited media codes, among them %2. Their edits are gone.</source>
+        <translation>Die neue Tabelle des Analyseprogramms enthält %1 geänderte Medien-Codes nicht mehr, darunter %2. Ihre Änderungen sind verloren.</translation>
+    </message>
+    <message>
         <source>This firmware holds the media code %1 fewer times than the file; its further edits were not applied.</source>
         <translation>Diese Firmware enthält den Medien-Code %1 seltener als die Datei; seine weiteren Änderungen wurden nicht übernommen.</translation>
     </message>
@@ -416,6 +428,44 @@
     <message>
         <source>%1 media codes selected.</source>
         <translation>%1 Medien-Codes ausgewählt.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>Die Datei %1 existiert bereits.
+Soll sie überschrieben werden?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>Load %1 and discard the changes to 1 media code?</source>
+        <translation>%1 laden und die Änderungen an 1 Medien-Code verwerfen?</translation>
+    </message>
+    <message>
+        <source>Load %1 and discard the changes to %2 media codes?</source>
+        <translation>%1 laden und die Änderungen an %2 Medien-Codes verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 ausgewählt</translation>
+    </message>
+    <message>
+        <source>Restore the unsaved changes to 1 media code from %1?</source>
+        <translation>Die nicht gespeicherten Änderungen an 1 Medien-Code vom %1 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Restore the unsaved changes to %1 media codes from %2?</source>
+        <translation>Die nicht gespeicherten Änderungen an %1 Medien-Codes vom %2 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
     <message numerus="yes">
         <source>%n media codes</source>
