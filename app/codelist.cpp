@@ -21,6 +21,16 @@ void CodeList::reset()
     executeDelayedItemsLayout();
 }
 
+RowRanges CodeList::selectedRanges() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    RowRanges ranges;
+    ranges.reserve(selection.size());
+    for (const QItemSelectionRange &range : selection)
+        ranges.append({range.top(), range.bottom()});
+    return normalizedRanges(std::move(ranges));
+}
+
 void CodeList::keyPressEvent(QKeyEvent *event)
 {
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
@@ -50,8 +60,7 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
     if (!unselects)
         return flags;
     // An entry leaves the selection only while another one stays in it.
-    const bool othersStay =
-        selectionModel()->isSelected(index) && selectionModel()->selectedRows().size() > 1;
+    const bool othersStay = selectionModel()->isSelected(index) && rowCount(selectedRanges()) > 1;
     return othersStay ? flags : QItemSelectionModel::NoUpdate;
 }
 

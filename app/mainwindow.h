@@ -85,8 +85,6 @@ private:
     void applyEditsFromFile();
     static QString editsFilter();
 
-    // Every selected entry, in list order.
-    QList<int> selectedRows() const;
     // The folder that the file dialogs open in: the loaded firmware's, none before.
     QString dialogFolder() const;
     // The one name filter of both file dialogs.

@@ -1,29 +1,17 @@
 // The speed editor: the five speed boxes show and edit the selected media codes' masks.
 #include <QCheckBox>
 
+#include "app/codelist.h"
 #include "app/mainwindow.h"
 #include "app/statusline.h"
 #include "editor/speedboxes.h"
 #include "session/session.h"
 
-namespace {
-
-QList<SelectedCode> codesOf(const AppState &state, const QList<int> &rows)
-{
-    QList<SelectedCode> codes;
-    codes.reserve(rows.size());
-    for (const int row : rows)
-        codes.append({state.rows.mask(row), state.rows.record(row).kind});
-    return codes;
-}
-
-} // namespace
-
 void MainWindow::ShowSelectedCode()
 {
     editReady = false;
-    const QList<int> rows = selectedRows();
-    const SelectionBoxView view = speedBoxesForSelection(codesOf(state(), rows));
+    const RowRanges selected = codes->selectedRanges();
+    const SelectionBoxView view = speedBoxesForSelection(state().rows, selected);
     for (int i = 0; i < SpeedMask::boxCount; ++i) {
         spd[i]->setEnabled(view.boxes[i].enabled);
         // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
@@ -37,7 +25,8 @@ void MainWindow::ShowSelectedCode()
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
-    status->setNote(rows.size() > 1 ? tr("%1 media codes selected.").arg(rows.size()) : QString());
+    const qsizetype count = rowCount(selected);
+    status->setNote(count > 1 ? tr("%1 media codes selected.").arg(count) : QString());
     editReady = true;
 }
 
@@ -45,14 +34,14 @@ void MainWindow::StoreSpeedSelection(int index)
 {
     if (!editReady)
         return;
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty())
+    const RowRanges selected = codes->selectedRanges();
+    if (selected.isEmpty())
         return;
     // The box's speed set or cleared for every selected code, by what the box showed before
     // the click (the masks have not changed since), as a tristate box's own next state would
     // be partly ticked.
-    const QList<SelectedCode> selected = codesOf(state(), rows);
-    const Qt::CheckState shown = speedBoxesForSelection(selected).boxes[index].check;
-    session->setMasks(rows, masksAfterClick(selected, index, tickedByClick(shown)));
+    const CodeRows &rows = state().rows;
+    const Qt::CheckState shown = speedBoxesForSelection(rows, selected).boxes[index].check;
+    session->setMasks(selected, masksAfterClick(rows, selected, index, tickedByClick(shown)));
     ShowSelectedCode();
 }

@@ -771,7 +771,7 @@ private slots:
         QCOMPARE(s->session.state().rows.at(1).mask, qint16(31));
         QCOMPARE(s->session.state().rows.at(1).loadedMask(), qint16(2));
         QVERIFY(s->session.state().rows.at(1).isChanged());
-        s->session.restoreMasks({1});
+        s->session.restoreMasks({{1, 1}});
         QVERIFY(!s->session.state().rows.at(1).isChanged());
         QVERIFY(s->session.state().rows.at(2).isChanged());
         s->session.restoreAllMasks();
@@ -911,12 +911,14 @@ private slots:
         connect(&s->session, &Session::masksChanged, this, [&changed](int first, int last) {
             changed.append({first, last});
         });
-        s->session.setMasks({3, 1}, {30, 10});
+        s->session.setMasks({{3, 3}, {1, 1}}, {30, 10});
         QCOMPARE(s->session.state().rows.at(3).mask, qint16(30));
         QCOMPARE(s->session.state().rows.at(1).mask, qint16(10));
-        s->session.restoreMasks({1, 3});
+        QVERIFY(s->session.restoreMasks({{1, 3}}));
         QVERIFY(!s->session.state().rows.at(1).isChanged());
         QVERIFY(!s->session.state().rows.at(3).isChanged());
+        // Nothing left to restore: nothing told.
+        QVERIFY(!s->session.restoreMasks({{0, 4}}));
         QCOMPARE(changed, (QList<std::pair<int, int>>{{1, 3}, {1, 3}}));
     }
 
@@ -939,7 +941,7 @@ private slots:
         QFETCH(int, afterTheRun);
         s->loadTable(records(4)); // masks 1, 2, 3, 4
         QCOMPARE(s->session.unwrittenEditCount(), 0);
-        s->session.setMasks({0, 1, 3}, {9, 9, 9});
+        s->session.setMasks({{0, 1}, {3, 3}}, {9, 9, 9});
         s->session.setMask(3, 4); // back to the loaded speeds
         QCOMPARE(s->session.unwrittenEditCount(), 2);
 
@@ -1013,7 +1015,7 @@ private slots:
     void savedEdits_applyToAnotherTable()
     {
         s->loadTable(records(4));
-        s->session.setMasks({0, 2, 3}, {31, 17, 0});
+        s->session.setMasks({{0, 0}, {2, 3}}, {31, 17, 0});
         const QString saved = s->dir.file(u"saved edits.pl"_s);
         const Report report = s->session.saveEdits(saved);
         QVERIFY(!report.failure);
