@@ -24,16 +24,27 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
     AppliedEdits result;
     result.masks = rows.masks();
 
-    // The rows of each code, in table order, and how many of them have taken an edit.
+    // The rows of each code, in table order, and how many of them have taken an edit. The
+    // codes are looked up as the bytes the table holds: the largest tables make no copy of
+    // each, and a code held once makes no list.
     struct Rows {
-        QList<qsizetype> indexes;
+        qsizetype first = -1;
+        QList<qsizetype> later;
         qsizetype taken = 0;
+
+        qsizetype count() const { return 1 + later.size(); }
+        qsizetype at(qsizetype n) const { return n == 0 ? first : later.at(n - 1); }
     };
-    QHash<QByteArray, Rows> rowsOfCode;
+    QHash<QByteArrayView, Rows> rowsOfCode;
     rowsOfCode.reserve(rows.size());
+    const MediaCodeRecord *records = rows.records();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QByteArrayView code(rows.record(i).code.data(), MediaCodeRecord::codeLength);
-        rowsOfCode[withoutTrailingSpaces(code).toByteArray()].indexes.append(i);
+        Rows &held = rowsOfCode[withoutTrailingSpaces(
+            QByteArrayView(records[i].code.data(), MediaCodeRecord::codeLength))];
+        if (held.first < 0)
+            held.first = i;
+        else
+            held.later.append(i);
     }
 
     QSet<QByteArray> named;
@@ -41,7 +52,7 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
         const QByteArrayView code = edit.code.size() > MediaCodeRecord::codeLength
                                         ? QByteArrayView(edit.code)
                                         : withoutTrailingSpaces(edit.code);
-        const auto found = rowsOfCode.find(code.toByteArray());
+        const auto found = rowsOfCode.find(code);
         if (found == rowsOfCode.end()) {
             if (!named.contains(edit.code)) {
                 named.insert(edit.code);
@@ -49,9 +60,9 @@ AppliedEdits applyEdits(const CodeRows &rows, const QList<CodeEdit> &edits)
             }
             continue;
         }
-        if (found->taken == found->indexes.size())
+        if (found->taken == found->count())
             continue;
-        const qsizetype i = found->indexes.at(found->taken++);
+        const qsizetype i = found->at(found->taken++);
         qint16 mask = edit.mask;
         if (isPlusFormat(rows.record(i).kind) && !SpeedMask::has(rows.mask(i), 0))
             mask = qint16(mask & ~SpeedMask::bit(0));
