@@ -530,9 +530,14 @@ int main(int argc, char *argv[])
     const long long drawnP90 = percentile(toDrawn, 0.9), plainP90 = percentile(plainToDrawn, 0.9);
     row("  p90: " + ms(drawnP90), "plain QListView: " + ms(plainP90), ratio(drawnP90, plainP90),
         "<= 20 ms", met(drawnP90 <= 20000000));
+    const long long drawnP99 = percentile(toDrawn, 0.99), plainP99 = percentile(plainToDrawn, 0.99);
+    row("  p99: " + ms(drawnP99), "plain QListView: " + ms(plainP99), ratio(drawnP99, plainP99),
+        "<= 2x", met(double(drawnP99) <= 2.0 * double(plainP99)));
     const long long drawnMax = percentile(toDrawn, 1.0), plainMax = percentile(plainToDrawn, 1.0);
-    row("  max: " + ms(drawnMax), "plain QListView: " + ms(plainMax), ratio(drawnMax, plainMax),
-        "-", "-");
+    const auto worst = std::max_element(toDrawn.begin(), toDrawn.end()) - toDrawn.begin();
+    row("  worst trial (" + std::to_string(worst + 1) + " of " + std::to_string(trials) +
+            "): " + ms(drawnMax),
+        "plain QListView's worst: " + ms(plainMax), ratio(drawnMax, plainMax), "-", "-");
     row("  inotify wake-up for the same rename, median: " + ms(median(toWoken)), "-", "-", "-",
         "-");
     if (fuseProblem.empty()) {
