@@ -1,8 +1,11 @@
 // The window's operations timed beside their floors, what the same work takes at least:
 // reading the code table until its rows are on the screen against a plain QListView reading
-// the same file, writing config.pl against a durable write of the same bytes, a box click and
-// the End key against the same input on a plain check box and a plain list, and the speed
-// editor on the largest table against a table of two codes. "On the screen" is the pixels read
+// the same file, writing config.pl against a durable write of the same bytes, a box click,
+// the End key and Ctrl+A against the same input on a plain check box and a plain list, a box
+// click with every code selected against a plain list that walks its selection's ranges,
+// Apply Edits from File with the real dialog against a plain hash behind the same dialog, and
+// the speed editor on the largest table against a table of two codes. The clicks and keys go
+// through the X server (XTest), as a person's do. "On the screen" is the pixels read
 // back from the X server once it has handled the repaint (bench/probe.h); without an X server
 // the window's flushed backing store, and the captions say so.
 //
@@ -30,6 +33,11 @@
 #include <QWindow>
 
 #include <unistd.h>
+
+#ifdef QUARNEL_BENCH_XTEST
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -520,10 +528,91 @@ void inputToPixels(benchmark::State &state, QWidget *target,
     }
 }
 
-// A left click as a person gives it: press and release at the middle of the widget.
+// Input as a person gives it: on the X server through XTest, so that the server sends the
+// window its events as it does for a mouse and a keyboard; elsewhere straight to the widget.
+#ifdef QUARNEL_BENCH_XTEST
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The key code that gives keysym, 0 if none does.
+xcb_keycode_t keycodeOf(xcb_keysym_t keysym)
+{
+    xcb_connection_t *connection = xConnection();
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, xcb_keycode_t(first), quint8(count)),
+        nullptr);
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perCode = mapping->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int code = 0; code < count && !found; ++code) {
+        for (int i = 0; i < perCode; ++i) {
+            if (keysyms[code * perCode + i] == keysym) {
+                found = xcb_keycode_t(first + code);
+                break;
+            }
+        }
+    }
+    std::free(mapping);
+    return found;
+}
+
+void fakeInput(quint8 type, quint8 detail, QPoint at = {})
+{
+    xcb_test_fake_input(xConnection(), type, detail, XCB_CURRENT_TIME, XCB_NONE, qint16(at.x()),
+                        qint16(at.y()), 0);
+}
+
+bool throughXTest()
+{
+    return probe::onXServer() && xConnection();
+}
+#else
+bool throughXTest()
+{
+    return false;
+}
+#endif
+
+// The window takes the keyboard, as after a click on it, so that the server sends it the keys;
+// false when it never did.
+bool takeKeyboard(QWidget *window)
+{
+    window->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::focusWindow() != window->windowHandle() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+// "through XTest" or "sent to the widget", for the captions.
+const char *inputName()
+{
+    return throughXTest() ? "through the X server (XTest)" : "sent to the widget";
+}
+
+// A left click at the middle of the widget: press and release.
 void click(QWidget *widget)
 {
     const QPointF at = QRectF(widget->rect()).center(), global = widget->mapToGlobal(at);
+#ifdef QUARNEL_BENCH_XTEST
+    if (throughXTest()) {
+        // The server's pixels: the screen starts at its origin.
+        const QPoint pixel = (global * widget->devicePixelRatioF()).toPoint();
+        fakeInput(XCB_MOTION_NOTIFY, 0, pixel);
+        fakeInput(XCB_BUTTON_PRESS, 1);
+        fakeInput(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(xConnection());
+        return;
+    }
+#endif
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, global, Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -532,9 +621,29 @@ void click(QWidget *widget)
     }
 }
 
-// A key pressed and released on the widget.
+// A key pressed and released on the widget, which has the keyboard; Control the only modifier
+// through XTest.
 void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+#ifdef QUARNEL_BENCH_XTEST
+    if (throughXTest()) {
+        static const std::map<int, xcb_keysym_t> keysyms{
+            {Qt::Key_End, 0xff57}, {Qt::Key_Home, 0xff50}, {Qt::Key_A, 0x61}};
+        static const xcb_keycode_t control = keycodeOf(0xffe3); // Control_L
+        const xcb_keycode_t code = keycodeOf(keysyms.at(key));
+        if (!code || !control)
+            qFatal("the X server's keyboard has no key for the input");
+        const bool withControl = modifiers.testFlag(Qt::ControlModifier);
+        if (withControl)
+            fakeInput(XCB_KEY_PRESS, control);
+        fakeInput(XCB_KEY_PRESS, code);
+        fakeInput(XCB_KEY_RELEASE, code);
+        if (withControl)
+            fakeInput(XCB_KEY_RELEASE, control);
+        xcb_flush(xConnection());
+        return;
+    }
+#endif
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, key, modifiers);
         QApplication::sendEvent(widget, &event);
@@ -593,6 +702,8 @@ void endKeyToPixels(benchmark::State &state)
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
         return state.SkipWithError("the rows never reached the screen");
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     shown.codes->setFocus();
     shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
     inputToPixels(state, shown.codes->viewport(),
@@ -608,6 +719,8 @@ void plainEndKeyToPixels(benchmark::State &state)
     if (shown.readUntilDrawn() < 0)
         return state.SkipWithError("the plain list's rows never reached the screen");
     QListView *list = shown.window.list;
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     inputToPixels(state, list->viewport(), [list](int turn) { endOrHome(list, turn); });
@@ -622,6 +735,8 @@ void selectAllToPixels(benchmark::State &state)
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
         return state.SkipWithError("the rows never reached the screen");
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     shown.codes->setFocus();
     shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
     inputToPixels(
@@ -730,6 +845,8 @@ void plainSelectAllToPixels(benchmark::State &state)
         return state.SkipWithError("the plain list's rows never reached the screen");
     QListView *list = shown.window.list;
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     inputToPixels(
@@ -1027,7 +1144,7 @@ void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBy
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
     };
-    const std::string screen = probe::screenName();
+    const std::string screen = probe::screenName(), sent = inputName();
     const std::string timing = "iterations:" + std::to_string(readsPerRepetition) + "/manual_time";
     for (const int64_t count : tableSizes) {
         const std::string codes = std::to_string(count) + " codes";
@@ -1071,8 +1188,8 @@ void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBy
          "plain QListView, 32766 rows:"}};
     for (const auto &input : inputs) {
         const double big = c.ns(name(input.operation, largest, "manual_time"));
-        row(std::string(input.caption) + " -> pixels " + screen + ", 32766 codes:", big,
-            input.floor, c.ns(input.plain), "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6);
+        row(std::string(input.caption) + " " + sent + " -> pixels " + screen + ", 32766 codes:",
+            big, input.floor, c.ns(input.plain), "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6);
         row(std::string("  ") + input.caption + ", 2 codes:",
             c.ns(name(input.operation, 2, "manual_time")), input.floor, c.ns(input.plain), "-",
             true);
@@ -1086,8 +1203,8 @@ void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBy
     for (const auto &selection : selections) {
         const double figure = c.ns(name(selection.operation, largest, "manual_time"));
         const double floor = c.ns(name(selection.plain, largest, "manual_time"));
-        row(std::string(selection.caption) + " -> pixels " + screen + ", 32766 codes:", figure,
-            selection.floor, floor, "<= 1.1x", figure >= 0 && figure <= 1.1 * floor);
+        row(std::string(selection.caption) + " " + sent + " -> pixels " + screen + ", 32766 codes:",
+            figure, selection.floor, floor, "<= 1.1x", figure >= 0 && figure <= 1.1 * floor);
     }
     row("Apply Edits from File, 32766 edits, Return in the real dialog -> message, median of " +
             std::to_string(applyPairs) + " pairs:",

@@ -10,6 +10,6 @@ packages=(cmake ninja-build g++ qt6-base-dev perl fonts-liberation fonts-dejavu-
     xvfb x11-apps x11-utils imagemagick xdotool desktop-file-utils libglib2.0-bin)
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n) # lupdate, lrelease, Qt's own texts
 if [ "$purpose" = test ]; then
-    packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev shellcheck)
+    packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev libxcb-xtest0-dev shellcheck)
 fi
 install_packages "${packages[@]}"
