@@ -28,6 +28,16 @@ QPoint CodeList::keyboardMenuPos() const
                                                      : QPoint(0, 0));
 }
 
+RowRanges CodeList::selectedRanges() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    RowRanges ranges;
+    ranges.reserve(selection.size());
+    for (const QItemSelectionRange &range : selection)
+        ranges.append({range.top(), range.bottom()});
+    return normalizedRanges(std::move(ranges));
+}
+
 void CodeList::keyPressEvent(QKeyEvent *event)
 {
     // Shift+F10 is the menu key of keyboards without one; only Windows makes it a menu request.
@@ -63,8 +73,7 @@ QItemSelectionModel::SelectionFlags CodeList::selectionCommand(const QModelIndex
     if (!unselects)
         return flags;
     // An entry leaves the selection only while another one stays in it.
-    const bool othersStay =
-        selectionModel()->isSelected(index) && selectionModel()->selectedRows().size() > 1;
+    const bool othersStay = selectionModel()->isSelected(index) && rowCount(selectedRanges()) > 1;
     return othersStay ? flags : QItemSelectionModel::NoUpdate;
 }
 

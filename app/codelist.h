@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+#include "model/rowranges.h"
+
 // The media code list. Like the platform's list boxes, the first arrow key in a list with
 // nothing selected selects the entry that has the focus rectangle (the first one), where
 // Qt's view would move past it. Several entries may be selected (Shift and Ctrl with a click,
@@ -19,6 +21,9 @@ public:
     // Lays the entries out at once when the model is reset, so that the first repaint after a
     // new table draws its rows instead of an empty list.
     void reset() override;
+
+    // The selected entries as the selection keeps them, in ranges, in list order.
+    RowRanges selectedRanges() const;
 
 signals:
     // The context menu is asked for, to open at globalPos: where the mouse was clicked, or

@@ -9,8 +9,6 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 
-#include <algorithm>
-
 #include "app/codelabelmodel.h"
 #include "app/codelist.h"
 #include "app/statusline.h"
@@ -180,15 +178,6 @@ void MainWindow::finishStartUp()
 const AppState &MainWindow::state() const
 {
     return session->state();
-}
-
-QList<int> MainWindow::selectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : codes->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 QString MainWindow::dialogFolder() const

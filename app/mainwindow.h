@@ -96,8 +96,6 @@ private:
     // documents.
     QString editsDialogFolder() const;
 
-    // Every selected entry, in list order.
-    QList<int> selectedRows() const;
     // The folder that the file dialogs open in: the loaded firmware's, none before.
     QString dialogFolder() const;
     // The one name filter of both file dialogs.

@@ -3,20 +3,15 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/codelist.h"
 #include "app/mainwindow.h"
+#include "editor/speedboxes.h"
 #include "session/session.h"
 
 void MainWindow::restoreSelectedCode()
 {
-    QList<int> changed;
-    for (const int row : selectedRows()) {
-        if (state().rows.isChanged(row))
-            changed.append(row);
-    }
-    if (changed.isEmpty())
-        return;
-    session->restoreMasks(changed);
-    ShowSelectedCode();
+    if (session->restoreMasks(codes->selectedRanges()))
+        ShowSelectedCode();
 }
 
 void MainWindow::restoreAllCodes()
@@ -27,10 +22,8 @@ void MainWindow::restoreAllCodes()
 
 void MainWindow::showCodeMenu(const QPoint &globalPos)
 {
-    const QList<int> selected = selectedRows();
     const CodeRows &rows = state().rows;
-    restoreOne->setEnabled(std::any_of(selected.cbegin(), selected.cend(),
-                                       [&rows](int row) { return rows.isChanged(row); }));
+    restoreOne->setEnabled(anyChanged(rows, codes->selectedRanges()));
     const bool anyChanged = state().hasEdits();
     restoreAll->setEnabled(anyChanged);
     saveEdits->setEnabled(anyChanged);

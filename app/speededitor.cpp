@@ -2,29 +2,17 @@
 #include <QCheckBox>
 
 #include "app/codelabelmodel.h"
+#include "app/codelist.h"
 #include "app/mainwindow.h"
 #include "app/statusline.h"
 #include "editor/speedboxes.h"
 #include "session/session.h"
 
-namespace {
-
-QList<SelectedCode> codesOf(const AppState &state, const QList<int> &rows)
-{
-    QList<SelectedCode> codes;
-    codes.reserve(rows.size());
-    for (const int row : rows)
-        codes.append({state.rows.mask(row), state.rows.record(row).kind});
-    return codes;
-}
-
-} // namespace
-
 void MainWindow::ShowSelectedCode()
 {
     editReady = false;
-    const QList<int> rows = selectedRows();
-    const SelectionBoxView view = speedBoxesForSelection(codesOf(state(), rows));
+    const RowRanges selected = codes->selectedRanges();
+    const SelectionBoxView view = speedBoxesForSelection(state().rows, selected);
     for (int i = 0; i < SpeedMask::boxCount; ++i) {
         spd[i]->setEnabled(view.boxes[i].enabled);
         // Qt makes a box tristate to show it partly ticked, and a tristate box would pass
@@ -43,16 +31,16 @@ void MainWindow::ShowSelectedCode()
     spd[1]->setText(view.secondCaption);
     // A screen reader reads the caption without the space that sets it off from the box.
     spd[1]->setAccessibleName(view.secondCaption.trimmed());
-    if (rows.size() > 1)
-        status->setNote(tr("%1 media codes selected.").arg(rows.size()),
-                        tr("%1 selected").arg(rows.size()));
+    const qsizetype count = rowCount(selected);
+    if (count > 1)
+        status->setNote(tr("%1 media codes selected.").arg(count), tr("%1 selected").arg(count));
     else
         status->setNote(QString(), QString());
     // A screen reader says which code the boxes belong to.
-    const QString belongTo = rows.size() == 1
-                                 ? labels->index(rows.first()).data().toString().trimmed()
-                             : rows.isEmpty() ? QString()
-                                              : tr("%n media codes", nullptr, int(rows.size()));
+    const QString belongTo = count == 1
+                                 ? labels->index(selected.first().first).data().toString().trimmed()
+                             : count == 0 ? QString()
+                                          : tr("%n media codes", nullptr, int(count));
     for (QCheckBox *box : spd) {
         if (box->accessibleDescription() != belongTo)
             box->setAccessibleDescription(belongTo);
@@ -64,14 +52,14 @@ void MainWindow::StoreSpeedSelection(int index)
 {
     if (!editReady)
         return;
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty())
+    const RowRanges selected = codes->selectedRanges();
+    if (selected.isEmpty())
         return;
     // The box's speed set or cleared for every selected code, by what the box showed before
     // the click (the masks have not changed since), as a tristate box's own next state would
     // be partly ticked.
-    const QList<SelectedCode> selected = codesOf(state(), rows);
-    const Qt::CheckState shown = speedBoxesForSelection(selected).boxes[index].check;
-    session->setMasks(rows, masksAfterClick(selected, index, tickedByClick(shown)));
+    const CodeRows &rows = state().rows;
+    const Qt::CheckState shown = speedBoxesForSelection(rows, selected).boxes[index].check;
+    session->setMasks(selected, masksAfterClick(rows, selected, index, tickedByClick(shown)));
     ShowSelectedCode();
 }

@@ -1,8 +1,11 @@
 // The window's operations timed beside their floors, what the same work takes at least:
 // reading the code table until its rows are on the screen against a plain QListView reading
-// the same file, writing config.pl against a durable write of the same bytes, a box click and
-// the End key against the same input on a plain check box and a plain list, and the speed
-// editor on the largest table against a table of two codes. "On the screen" is the pixels read
+// the same file, writing config.pl against a durable write of the same bytes, a box click,
+// the End key and Ctrl+A against the same input on a plain check box and a plain list, a box
+// click with every code selected against a plain list that walks its selection's ranges,
+// Apply Edits from File with the real dialog against a plain hash behind the same dialog, and
+// the speed editor on the largest table against a table of two codes. The clicks and keys go
+// through the X server (XTest), as a person's do. "On the screen" is the pixels read
 // back from the X server once it has handled the repaint (bench/probe.h); without an X server
 // the window's flushed backing store, and the captions say so.
 //
@@ -10,12 +13,18 @@
 // "ROW figure floor ratio goal met" lines, which bench/run.sh puts into its table.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -24,6 +33,11 @@
 #include <QWindow>
 
 #include <unistd.h>
+
+#ifdef QUARNEL_BENCH_XTEST
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -36,9 +50,12 @@
 #include "analysis/tablefile.h"
 #include "analysis/tablereader.h"
 #include "app/mainwindow.h"
+#include "editor/applyedits.h"
 #include "patch/configfile.h"
+#include "patch/editsfile.h"
 #include "patch/patchconfig.h"
 #include "platform/backend.h"
+#include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/programdir.h"
 #include "platform/replacefile.h"
@@ -285,11 +302,11 @@ struct PairedReads {
     double drawnNs = -1, plainNs = -1;
 };
 
-PairedReads pairedReads(int pairs)
+PairedReads pairedReads(int count, int pairs)
 {
     // The plain list first: the window's program directory is the last one made.
-    ShownPlainList plain(largest, QPoint(320, 0));
-    ShownWindow shown(largest);
+    ShownPlainList plain(count, QPoint(320, 0));
+    ShownWindow shown(count);
     std::vector<double> drawn, listed;
     for (int i = 0; i < 2 * pairs; ++i) {
         const bool window = figuresTurn(i);
@@ -453,11 +470,28 @@ void storeSpeedSelection(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// The target's pixels once its window has had no repaint for 100 ms.
+QImage settledPixels(QWidget *target)
+{
+    QImage pixels = probe::shownPixels(target);
+    for (;;) {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QImage now = probe::shownPixels(target);
+        if (now == pixels)
+            return pixels;
+        pixels = std::move(now);
+    }
+}
+
 // From an input event to its pixels on the screen: the event is handled and the event loop
 // runs until the target's pixels are those the same input gave the first time. Two inputs take
-// turns so that each one changes what is shown.
+// turns so that each one changes what is shown; with timeSecond false only the first is timed,
+// the second only brings the first's starting point back.
 void inputToPixels(benchmark::State &state, QWidget *target,
-                   const std::function<void(int turn)> &input)
+                   const std::function<void(int turn)> &input, bool timeSecond = true)
 {
     probe::DrawnWatch watch(target);
     QImage expected[2];
@@ -469,27 +503,116 @@ void inputToPixels(benchmark::State &state, QWidget *target,
             state.SkipWithError("the input changed nothing on the screen");
             return;
         }
-        expected[turn] = probe::shownPixels(target);
+        // A view may repaint once more after a layout of its own: the input's pixels are
+        // those that stay.
+        expected[turn] = settledPixels(target);
     }
-    int turn = 0;
-    for (auto _ : state) {
+    // One turn's input until its pixels are on the screen, in nanoseconds; -1: never.
+    const auto inputTurn = [&](int turn) {
         const long long start = probe::monotonicNs();
         input(turn);
         const long long ended =
             untilShown(watch, [&](const QImage &p) { return p == expected[turn]; });
-        if (ended < 0) {
+        return ended < 0 ? -1 : ended - start;
+    };
+    int turn = 0;
+    for (auto _ : state) {
+        const long long ns = inputTurn(turn);
+        if (ns < 0 || (!timeSecond && inputTurn(1) < 0)) {
             state.SkipWithError("the input's pixels never reached the screen");
             break;
         }
-        state.SetIterationTime(double(ended - start) / 1e9);
-        turn ^= 1;
+        state.SetIterationTime(double(ns) / 1e9);
+        if (timeSecond)
+            turn ^= 1;
     }
 }
 
-// A left click as a person gives it: press and release at the middle of the widget.
+// Input as a person gives it: on the X server through XTest, so that the server sends the
+// window its events as it does for a mouse and a keyboard; elsewhere straight to the widget.
+#ifdef QUARNEL_BENCH_XTEST
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The key code that gives keysym, 0 if none does.
+xcb_keycode_t keycodeOf(xcb_keysym_t keysym)
+{
+    xcb_connection_t *connection = xConnection();
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, xcb_keycode_t(first), quint8(count)),
+        nullptr);
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perCode = mapping->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int code = 0; code < count && !found; ++code) {
+        for (int i = 0; i < perCode; ++i) {
+            if (keysyms[code * perCode + i] == keysym) {
+                found = xcb_keycode_t(first + code);
+                break;
+            }
+        }
+    }
+    std::free(mapping);
+    return found;
+}
+
+void fakeInput(quint8 type, quint8 detail, QPoint at = {})
+{
+    xcb_test_fake_input(xConnection(), type, detail, XCB_CURRENT_TIME, XCB_NONE, qint16(at.x()),
+                        qint16(at.y()), 0);
+}
+
+bool throughXTest()
+{
+    return probe::onXServer() && xConnection();
+}
+#else
+bool throughXTest()
+{
+    return false;
+}
+#endif
+
+// The window takes the keyboard, as after a click on it, so that the server sends it the keys;
+// false when it never did.
+bool takeKeyboard(QWidget *window)
+{
+    window->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::focusWindow() != window->windowHandle() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+// "through XTest" or "sent to the widget", for the captions.
+const char *inputName()
+{
+    return throughXTest() ? "through the X server (XTest)" : "sent to the widget";
+}
+
+// A left click at the middle of the widget: press and release.
 void click(QWidget *widget)
 {
     const QPointF at = QRectF(widget->rect()).center(), global = widget->mapToGlobal(at);
+#ifdef QUARNEL_BENCH_XTEST
+    if (throughXTest()) {
+        // The server's pixels: the screen starts at its origin.
+        const QPoint pixel = (global * widget->devicePixelRatioF()).toPoint();
+        fakeInput(XCB_MOTION_NOTIFY, 0, pixel);
+        fakeInput(XCB_BUTTON_PRESS, 1);
+        fakeInput(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(xConnection());
+        return;
+    }
+#endif
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, global, Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -498,13 +621,49 @@ void click(QWidget *widget)
     }
 }
 
+// A key pressed and released on the widget, which has the keyboard; Control the only modifier
+// through XTest.
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+#ifdef QUARNEL_BENCH_XTEST
+    if (throughXTest()) {
+        static const std::map<int, xcb_keysym_t> keysyms{
+            {Qt::Key_End, 0xff57}, {Qt::Key_Home, 0xff50}, {Qt::Key_A, 0x61}};
+        static const xcb_keycode_t control = keycodeOf(0xffe3); // Control_L
+        const xcb_keycode_t code = keycodeOf(keysyms.at(key));
+        if (!code || !control)
+            qFatal("the X server's keyboard has no key for the input");
+        const bool withControl = modifiers.testFlag(Qt::ControlModifier);
+        if (withControl)
+            fakeInput(XCB_KEY_PRESS, control);
+        fakeInput(XCB_KEY_PRESS, code);
+        fakeInput(XCB_KEY_RELEASE, code);
+        if (withControl)
+            fakeInput(XCB_KEY_RELEASE, control);
+        xcb_flush(xConnection());
+        return;
+    }
+#endif
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
 // End and Home in turns.
 void endOrHome(QWidget *list, int turn)
 {
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, turn == 0 ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier);
-        QApplication::sendEvent(list, &event);
-    }
+    press(list, turn == 0 ? Qt::Key_End : Qt::Key_Home);
+}
+
+// Ctrl+A, and the first entry selected alone again (Home would not move from it).
+void selectAllOrFirst(QListView *list, int turn)
+{
+    if (turn == 0)
+        press(list, Qt::Key_A, Qt::ControlModifier);
+    else
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect);
 }
 
 // A mouse click on a speed box of the last code, as a person gives it.
@@ -543,6 +702,8 @@ void endKeyToPixels(benchmark::State &state)
     ShownWindow shown(count);
     if (shown.readUntilDrawn() < 0)
         return state.SkipWithError("the rows never reached the screen");
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     shown.codes->setFocus();
     shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
     inputToPixels(state, shown.codes->viewport(),
@@ -558,11 +719,321 @@ void plainEndKeyToPixels(benchmark::State &state)
     if (shown.readUntilDrawn() < 0)
         return state.SkipWithError("the plain list's rows never reached the screen");
     QListView *list = shown.window.list;
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     inputToPixels(state, list->viewport(), [list](int turn) { endOrHome(list, turn); });
     if (list->currentIndex().row() < 0)
         state.SkipWithError("the keys selected nothing");
+}
+
+// Selecting every code: Ctrl+A on the list, from the first code selected alone.
+void selectAllToPixels(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    if (shown.readUntilDrawn() < 0)
+        return state.SkipWithError("the rows never reached the screen");
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
+    shown.codes->setFocus();
+    shown.codes->setCurrentIndex(shown.codes->model()->index(0, 0));
+    inputToPixels(
+        state, &shown.window, [&shown](int turn) { selectAllOrFirst(shown.codes, turn); }, false);
+    if (shown.codes->selectionModel()->selectedRows().size() != 1)
+        state.SkipWithError("Home did not select one code");
+}
+
+// A box click with every code selected: the edit of all of them, to the window's pixels.
+void bulkEditToPixels(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ShownWindow shown(count);
+    if (shown.readUntilDrawn() < 0)
+        return state.SkipWithError("the rows never reached the screen");
+    shown.codes->setFocus();
+    shown.codes->selectAll();
+    auto *spd2 = shown.window.findChild<QCheckBox *>(u"spd2"_s);
+    inputToPixels(state, &shown.window, [spd2](int) { click(spd2); });
+    // Every code must follow the box, or the clicks edited less than all of them.
+    const CodeRows &rows = shown.window.state().rows;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (((rows.mask(row) & 0x04) != 0) != spd2->isChecked())
+            return state.SkipWithError("a click did not edit every code");
+    }
+}
+
+// The floor of a bulk edit: the plain list over the same table with a mask per row, drawn in
+// bold where it differs from the loaded one, as the program marks edits, and a plain check box
+// whose click sets or clears its bit for every row of the selection's ranges.
+class PlainEditModel : public probe::PlainTableModel {
+public:
+    void load(const QString &path)
+    {
+        read(path);
+        QFile file(path);
+        m_loaded = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        m_masks.resize(rowCount());
+        for (int row = 0; row < rowCount(); ++row)
+            m_masks[row] = loadedMask(row);
+        m_bold.setBold(true);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::FontRole)
+            return m_masks[index.row()] != loadedMask(index.row()) ? QVariant(m_bold) : QVariant();
+        return PlainTableModel::data(index, role);
+    }
+    void setBit(const QItemSelection &selection, qint16 bit, bool set)
+    {
+        for (const QItemSelectionRange &range : selection) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_masks[row] = qint16(set ? m_masks[row] | bit : m_masks[row] & ~bit);
+            emit dataChanged(index(range.top()), index(range.bottom()), {Qt::FontRole});
+        }
+    }
+    qint16 mask(int row) const { return m_masks[row]; }
+
+private:
+    qint16 loadedMask(int row) const
+    {
+        return quint8(m_loaded[qsizetype(row) * recordSize + recordSize - 1]);
+    }
+
+    QByteArray m_loaded;
+    QList<qint16> m_masks;
+    QFont m_bold;
+};
+
+void plainBulkEditToPixels(benchmark::State &state)
+{
+    ProgramDir dir;
+    writeFile(dir.file(codeTableFileName), makeTable(int(state.range(0))));
+    QWidget window;
+    window.setFixedSize(280, 281);
+    auto *list = new QListView(&window);
+    list->setGeometry(8, 8, 192, 244);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PlainEditModel model;
+    model.load(dir.file(codeTableFileName));
+    list->setModel(&model);
+    auto *box = new QCheckBox(u" 4x"_s, &window);
+    box->setGeometry(208, 42, 64, 13); // where the program's 4x box is
+    box->setFocusPolicy(Qt::TabFocus); // the list keeps the keyboard, as in the program
+    QObject::connect(box, &QCheckBox::clicked, &model, [list, &model](bool ticked) {
+        model.setBit(list->selectionModel()->selection(), 0x04, ticked);
+    });
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    list->setFocus();
+    list->selectAll();
+    inputToPixels(state, &window, [box](int) { click(box); });
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (((model.mask(row) & 0x04) != 0) != box->isChecked())
+            return state.SkipWithError("a click did not edit every row");
+    }
+}
+
+// The floor of Ctrl+A: the same keys on the plain list of the same table.
+void plainSelectAllToPixels(benchmark::State &state)
+{
+    ShownPlainList shown(int(state.range(0)));
+    if (shown.readUntilDrawn() < 0)
+        return state.SkipWithError("the plain list's rows never reached the screen");
+    QListView *list = shown.window.list;
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (!takeKeyboard(&shown.window))
+        return state.SkipWithError("the window never took the keyboard");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    inputToPixels(
+        state, &shown.window, [list](int turn) { selectAllOrFirst(list, turn); }, false);
+}
+
+// Apply Edits from File.
+
+// Answers the next file dialog as answerFileDialog does, once it has been on the screen for
+// 150 ms, and keeps the time of the Return in its name box.
+void answerFileDialogAt(const QString &path, long long *returned)
+{
+    auto *looking = new QTimer(qApp);
+    looking->setInterval(5);
+    QObject::connect(looking, &QTimer::timeout, qApp, [looking, path, returned] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return;
+        looking->stop();
+        looking->deleteLater();
+        QTimer::singleShot(150, dialog, [dialog, path, returned] {
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (!name)
+                qFatal("the file dialog has no file name box");
+            name->setText(path);
+            *returned = probe::monotonicNs();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    });
+    looking->start();
+}
+
+// The edits of every code of the largest table, as Save Edits As writes them.
+QString writeEveryEdit(const ProgramDir &dir)
+{
+    const QString path = dir.file(u"every edit.pl"_s);
+    if (savePatchConfig(everyCodeChanged(), path))
+        qFatal("cannot write the edits");
+    return path;
+}
+
+// From the Return in the real dialog's name box until the message that apply gives is taken
+// (by the program directory made last, whose list takes every message), in nanoseconds; -1
+// when no message came.
+long long fromReturnToMessage(const ProgramDir &messages, const QString &path,
+                              const std::function<void()> &apply)
+{
+    FileDialogSeam::enable(false);
+    long long returned = -1;
+    answerFileDialogAt(path, &returned);
+    const qsizetype before = messages.messages().size();
+    apply();
+    const long long ended = probe::monotonicNs();
+    FileDialogSeam::enable(true);
+    return returned < 0 || messages.messages().size() != before + 1 ? -1 : ended - returned;
+}
+
+// The window's Apply Edits from File of an edit for each of 32,766 codes.
+struct WindowApply {
+    WindowApply()
+    {
+        if (shown.readUntilDrawn() < 0)
+            qFatal("the rows never reached the screen");
+        path = writeEveryEdit(shown.dir);
+        action = shown.window.findChild<QAction *>(u"applyEdits"_s);
+        if (!action)
+            qFatal("the window has no Apply Edits");
+    }
+    long long once()
+    {
+        const long long ns = fromReturnToMessage(shown.dir, path, [this] { action->trigger(); });
+        return shown.window.state().rows.isChanged(0) ? ns : -1;
+    }
+
+    ShownWindow shown{largest};
+    QString path;
+    QAction *action = nullptr;
+};
+
+// Its floor: the same dialog, the same file read by the same reader, a plain hash from each
+// code's bytes to its row, the masks set and the same kind of message, in a window of the
+// program's size beside it.
+struct PlainApply {
+    PlainApply()
+    {
+        path = writeEveryEdit(dir);
+        app.rows.restoreLoadedMasks();
+        window.setFixedSize(280, 281);
+        window.move(320, 0);
+        window.show();
+        while (!window.windowHandle() || !window.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    long long once(const ProgramDir &messages)
+    {
+        const long long ns = fromReturnToMessage(messages, path, [this] { apply(); });
+        return app.rows.isChanged(0) ? ns : -1;
+    }
+    void apply()
+    {
+        const QString chosen = askOpenFile(&window, u"Apply Edits from File"_s, dir.file(QString()),
+                                           u"Edits (*.pl)"_s);
+        const EditsRead read = readEditsFile(chosen);
+        QHash<QByteArray, qsizetype> rowOfCode;
+        rowOfCode.reserve(app.rows.size());
+        for (qsizetype row = 0; row < app.rows.size(); ++row)
+            rowOfCode.insert(
+                QByteArray(app.rows.record(row).code.data(), MediaCodeRecord::codeLength).trimmed(),
+                row);
+        qsizetype applied = 0;
+        for (const CodeEdit &edit : read.edits) {
+            if (const auto found = rowOfCode.constFind(edit.code); found != rowOfCode.cend()) {
+                app.rows.setMask(*found, edit.mask);
+                ++applied;
+            }
+        }
+        reportInformation(&window, u"Applied %1 edits."_s.arg(applied));
+    }
+
+    ProgramDir dir;
+    QString path;
+    AppState app = everyCodeChanged();
+    QWidget window;
+};
+
+// The two in pairs in turns, as the reads: medians, -1 where one failed.
+struct PairedApplies {
+    double windowNs = -1, plainNs = -1;
+};
+
+PairedApplies pairedApplies(int pairs)
+{
+    // The plain one first: the window's program directory is the last one made.
+    PlainApply plain;
+    WindowApply window;
+    std::vector<double> program, floor;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        const bool windows = figuresTurn(i);
+        const long long ns = windows ? window.once() : plain.once(window.shown.dir);
+        if (ns < 0)
+            return {};
+        (windows ? program : floor).push_back(double(ns));
+    }
+    return {medianOf(std::move(program)), medianOf(std::move(floor))};
+}
+
+// The apply alone, without the dialog and the file: the window's against the plain hash.
+void applyEditsOnly(benchmark::State &state)
+{
+    const AppState changed = everyCodeChanged();
+    QList<CodeEdit> edits;
+    for (qsizetype row = 0; row < changed.rows.size(); ++row)
+        edits.append({QByteArray(changed.rows.record(row).code.data(), MediaCodeRecord::codeLength)
+                          .trimmed(),
+                      changed.rows.mask(row)});
+    AppState app = changed;
+    app.rows.restoreLoadedMasks();
+    for (auto _ : state) {
+        AppliedEdits applied = applyEdits(app.rows, edits);
+        benchmark::DoNotOptimize(applied.masks.data());
+    }
+}
+
+void plainHashApplyOnly(benchmark::State &state)
+{
+    const AppState changed = everyCodeChanged();
+    QList<CodeEdit> edits;
+    for (qsizetype row = 0; row < changed.rows.size(); ++row)
+        edits.append({QByteArray(changed.rows.record(row).code.data(), MediaCodeRecord::codeLength)
+                          .trimmed(),
+                      changed.rows.mask(row)});
+    AppState app = changed;
+    app.rows.restoreLoadedMasks();
+    for (auto _ : state) {
+        QList<qint16> masks = app.rows.masks();
+        QHash<QByteArray, qsizetype> rowOfCode;
+        rowOfCode.reserve(app.rows.size());
+        for (qsizetype row = 0; row < app.rows.size(); ++row)
+            rowOfCode.insert(
+                QByteArray(app.rows.record(row).code.data(), MediaCodeRecord::codeLength).trimmed(),
+                row);
+        for (const CodeEdit &edit : edits) {
+            if (const auto found = rowOfCode.constFind(edit.code); found != rowOfCode.cend())
+                masks[*found] = edit.mask;
+        }
+        benchmark::DoNotOptimize(masks.data());
+    }
 }
 
 const std::vector<int64_t> tableSizes{100, 1000, 10000, largest};
@@ -591,6 +1062,12 @@ BENCHMARK(showSelectedCode)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark
 BENCHMARK(storeSpeedSelection)->Arg(2)->Arg(largest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(boxClickToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(endKeyToPixels)->Arg(2)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(selectAllToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainSelectAllToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bulkEditToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainBulkEditToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(applyEditsOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainHashApplyOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainBoxClickToPixels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainEndKeyToPixels)->Arg(largest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -661,13 +1138,13 @@ void row(const std::string &figure, double figureNs, const std::string &floor, d
                                : "NO");
 }
 
-void printRows(const Collector &c, const PairedReads &reads, int readPairs,
-               const PairedWrites &paired, int pairs)
+void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBySize, int readPairs,
+               const PairedWrites &paired, int pairs, const PairedApplies &applies, int applyPairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
     };
-    const std::string screen = probe::screenName();
+    const std::string screen = probe::screenName(), sent = inputName();
     const std::string timing = "iterations:" + std::to_string(readsPerRepetition) + "/manual_time";
     for (const int64_t count : tableSizes) {
         const std::string codes = std::to_string(count) + " codes";
@@ -675,17 +1152,12 @@ void printRows(const Collector &c, const PairedReads &reads, int readPairs,
         const double parse = c.ns(name("parseTable", count, "real_time"));
         const double drawn = c.ns(name("readUntilDrawn", count, timing.c_str()));
         const double plain = c.ns(name("plainListReadUntilDrawn", count, timing.c_str()));
-        if (count == largest) {
-            row("read -> rows drawn " + screen + ", warm, " + codes + ", median of " +
-                    std::to_string(readPairs) + " pairs:",
-                reads.drawnNs, "plain QListView reading it, same pairs:", reads.plainNs, "<= 1.1x",
-                reads.drawnNs >= 0 && reads.drawnNs <= 1.1 * reads.plainNs);
-            row("  the same, benchmarked alone:", drawn, "plain QListView, alone:", plain, "-",
-                true);
-        } else {
-            row("read -> rows drawn " + screen + ", warm, " + codes + ":", drawn,
-                "plain QListView reading it:", plain, "-", true);
-        }
+        const PairedReads &reads = readsBySize.at(count);
+        row("read -> rows drawn " + screen + ", warm, " + codes + ", median of " +
+                std::to_string(readPairs) + " pairs:",
+            reads.drawnNs, "plain QListView reading it, same pairs:", reads.plainNs, "<= 1.1x",
+            reads.drawnNs >= 0 && reads.drawnNs <= 1.1 * reads.plainNs);
+        row("  the same, benchmarked alone:", drawn, "plain QListView, alone:", plain, "-", true);
         row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
@@ -716,12 +1188,30 @@ void printRows(const Collector &c, const PairedReads &reads, int readPairs,
          "plain QListView, 32766 rows:"}};
     for (const auto &input : inputs) {
         const double big = c.ns(name(input.operation, largest, "manual_time"));
-        row(std::string(input.caption) + " -> pixels " + screen + ", 32766 codes:", big,
-            input.floor, c.ns(input.plain), "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6);
+        row(std::string(input.caption) + " " + sent + " -> pixels " + screen + ", 32766 codes:",
+            big, input.floor, c.ns(input.plain), "<= 16.7 ms (a frame)", big >= 0 && big <= 16.7e6);
         row(std::string("  ") + input.caption + ", 2 codes:",
             c.ns(name(input.operation, 2, "manual_time")), input.floor, c.ns(input.plain), "-",
             true);
     }
+    const struct {
+        const char *operation, *plain, *caption, *floor;
+    } selections[] = {
+        {"selectAllToPixels", "plainSelectAllToPixels", "Ctrl+A", "plain QListView's Ctrl+A:"},
+        {"bulkEditToPixels", "plainBulkEditToPixels", "box click with every code selected",
+         "plain QListView walking the selection's ranges, plain QCheckBox:"}};
+    for (const auto &selection : selections) {
+        const double figure = c.ns(name(selection.operation, largest, "manual_time"));
+        const double floor = c.ns(name(selection.plain, largest, "manual_time"));
+        row(std::string(selection.caption) + " " + sent + " -> pixels " + screen + ", 32766 codes:",
+            figure, selection.floor, floor, "<= 1.1x", figure >= 0 && figure <= 1.1 * floor);
+    }
+    row("Apply Edits from File, 32766 edits, Return in the real dialog -> message, median of " +
+            std::to_string(applyPairs) + " pairs:",
+        applies.windowNs, "same dialog, same reader, plain hash, same pairs:", applies.plainNs,
+        "<= 1.1x", applies.windowNs >= 0 && applies.windowNs <= 1.1 * applies.plainNs);
+    row("  of it the apply alone:", c.ns("applyEditsOnly/real_time"),
+        "plain hash from code bytes to rows:", c.ns("plainHashApplyOnly/real_time"), "-", true);
 }
 
 } // namespace
@@ -761,7 +1251,11 @@ int main(int argc, char *argv[])
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
     constexpr int readPairs = 100, pairs = 200;
-    const PairedReads reads = pairedReads(readPairs);
-    printRows(collector, reads, readPairs, pairedConfigWrites(pairs), pairs);
+    std::map<int64_t, PairedReads> reads;
+    for (const int64_t codes : tableSizes)
+        reads[codes] = pairedReads(int(codes), readPairs);
+    constexpr int applyPairs = 30;
+    const PairedApplies applies = pairedApplies(applyPairs);
+    printRows(collector, reads, readPairs, pairedConfigWrites(pairs), pairs, applies, applyPairs);
     return collector.failed ? 1 : 0;
 }

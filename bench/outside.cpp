@@ -45,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char **environ;
@@ -443,7 +444,7 @@ int main(int argc, char *argv[])
     // Renames at random moments into the folders of three waiting programs in turns: the
     // program, the plain list, and the program beneath a FUSE mount whose table is renamed
     // in the mount's source folder.
-    std::vector<long long> toDrawn, toWoken, plainToDrawn, fuseToDrawn;
+    std::vector<long long> toDrawn, toWoken, plainToDrawn, fuseToDrawn, inRunLook;
     std::string fuseProblem;
     std::map<std::string, long long> fusePolling;
     {
@@ -469,7 +470,7 @@ int main(int argc, char *argv[])
         // other two have ended.
         Child waiter({probe, "--wait", waiting, std::to_string(trials)});
         Child plainWaiter({bare, "--wait", plainDir, std::to_string(trials), "--beside"});
-        const auto trial = [&](Child &child, const std::string &dir) {
+        const auto trial = [&](Child &child, const std::string &dir, bool program) {
             child.expect("waiting");
             const std::string temporary = dir + "/fe_input.tmp";
             writeFile(temporary, table);
@@ -477,13 +478,23 @@ int main(int argc, char *argv[])
             const long long renamed = monotonicNs();
             if (std::rename(temporary.c_str(), (dir + "/fe_input.dat").c_str()) != 0)
                 fail("cannot rename the table");
-            return std::pair(renamed, child.expect("drawn"));
+            // The program tells of the longest look of its run's watch; the plain list has none.
+            const long long lookStart = program ? child.expect("lookstart") : 0;
+            const long long lookEnd = program ? child.expect("lookend") : 0;
+            const long long drawn = child.expect("drawn");
+            // How long the window's thread was in the run's look after the rename.
+            const long long inLook = lookEnd > renamed && lookStart < drawn
+                                         ? std::min(lookEnd, drawn) - std::max(lookStart, renamed)
+                                         : 0;
+            return std::tuple(renamed, drawn, inLook);
         };
         for (int i = 0; i < trials; ++i) {
-            const auto [renamed, drawn] = trial(waiter, waiting);
+            const auto [renamed, drawn, inLook] = trial(waiter, waiting, true);
             toDrawn.push_back(drawn - renamed);
+            inRunLook.push_back(inLook);
             toWoken.push_back(watch.woken(size_t(i) + 1) - renamed);
-            const auto [plainRenamed, plainDrawn] = trial(plainWaiter, plainDir);
+            const auto [plainRenamed, plainDrawn, plainInLook] =
+                trial(plainWaiter, plainDir, false);
             plainToDrawn.push_back(plainDrawn - plainRenamed);
         }
         waiter.finish();
@@ -491,7 +502,7 @@ int main(int argc, char *argv[])
         if (fuseProblem.empty()) {
             Child fuseWaiter({probe, "--wait", fuseMount, std::to_string(trials)});
             for (int i = 0; i < trials; ++i) {
-                const auto [renamed, drawn] = trial(fuseWaiter, fuseSource);
+                const auto [renamed, drawn, inLook] = trial(fuseWaiter, fuseSource, true);
                 fuseToDrawn.push_back(drawn - renamed);
             }
             fuseWaiter.finish();
@@ -530,9 +541,23 @@ int main(int argc, char *argv[])
     const long long drawnP90 = percentile(toDrawn, 0.9), plainP90 = percentile(plainToDrawn, 0.9);
     row("  p90: " + ms(drawnP90), "plain QListView: " + ms(plainP90), ratio(drawnP90, plainP90),
         "<= 20 ms", met(drawnP90 <= 20000000));
+    const long long drawnP99 = percentile(toDrawn, 0.99), plainP99 = percentile(plainToDrawn, 0.99);
+    row("  p99: " + ms(drawnP99), "plain QListView: " + ms(plainP99), ratio(drawnP99, plainP99),
+        "<= 2x", met(double(drawnP99) <= 2.0 * double(plainP99)));
     const long long drawnMax = percentile(toDrawn, 1.0), plainMax = percentile(plainToDrawn, 1.0);
-    row("  max: " + ms(drawnMax), "plain QListView: " + ms(plainMax), ratio(drawnMax, plainMax),
-        "-", "-");
+    const auto worst = std::max_element(toDrawn.begin(), toDrawn.end()) - toDrawn.begin();
+    row("  worst trial (" + std::to_string(worst + 1) + " of " + std::to_string(trials) +
+            "): " + ms(drawnMax),
+        "plain QListView's worst: " + ms(plainMax), ratio(drawnMax, plainMax), "-", "-");
+    row("  of the worst trial, the window's thread in the analyzer run's look at its processes: " +
+            ms(inRunLook[size_t(worst)]),
+        "-", "-", "-", "-");
+    const auto looked =
+        std::count_if(inRunLook.begin(), inRunLook.end(), [](long long ns) { return ns > 0; });
+    row("  trials whose rows waited for such a look: " + std::to_string(looked) + " of " +
+            std::to_string(trials) + ", the longest wait " +
+            ms(*std::max_element(inRunLook.begin(), inRunLook.end())),
+        "-", "-", "-", "-");
     row("  inotify wake-up for the same rename, median: " + ms(median(toWoken)), "-", "-", "-",
         "-");
     if (fuseProblem.empty()) {

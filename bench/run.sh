@@ -8,9 +8,10 @@
 #                                    RENAMES: renames into each waiting program (default 60)
 #
 # Everything that draws runs on an X server (Xvfb, xcb), whose pixels are read back; without
-# Xvfb, or with BENCH_PLATFORM=offscreen, offscreen, and the captions say so. BENCH_CPUS pins
-# the benchmarks and the X server to those cores (taskset). The rename beneath a FUSE mount
-# needs bindfs, which is installed here when it is missing.
+# Xvfb, or with BENCH_PLATFORM=offscreen, offscreen, and the captions say so. Clicks and keys
+# go through the X server (XTest), as a person's do. BENCH_CPUS pins the benchmarks and the X
+# server to those cores (taskset). The rename beneath a FUSE mount needs bindfs, which is
+# installed here when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib.sh
@@ -23,6 +24,8 @@ logs=$build/logs
 
 # For the rename beneath a FUSE mount.
 install_packages bindfs || echo "bindfs could not be installed: that row will be a miss" >&2
+# For clicks and keys through the X server; without it they go to the widgets, as captioned.
+install_packages libxcb-xtest0-dev || echo "XTest could not be installed" >&2
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
     -DQUARNEL_TESTS=OFF >/dev/null

@@ -10,7 +10,9 @@
 //   --wait DIR TRIALS        TRIALS times: loads DIR/firmware.bin with an analyzer that writes
 //                            nothing, prints "waiting" once the emptied list is on the screen
 //                            and "drawn <ns>" once the rows of the table that another process
-//                            puts there are on the screen;
+//                            puts there are on the screen, after "lookstart <ns>" and
+//                            "lookend <ns>": the longest tick of the analyzer run's watch
+//                            (its look at the run's processes) in between, 0 for none;
 //   --road DIR               the user's road: Load, the real file dialog answered with
 //                            DIR/firmware.bin, the analyzer DIR/analyze.sh, the table's rows
 //                            on the screen; then exits (for the peak memory);
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -48,6 +51,39 @@ void print(const char *word, long long ns)
     std::fflush(stdout);
 }
 
+// The times of each tick of a back-end run's watch, which looks at the run's processes, on
+// the window's thread: its timer event comes here first, and its end with the timeout, which
+// reaches this after the run's own look. The longest since the last reset is kept.
+class RunLooks : public QObject {
+public:
+    void watch(QTimer *timer)
+    {
+        if (m_watched.contains(timer))
+            return;
+        m_watched.insert(timer);
+        timer->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            const long long ended = probe::monotonicNs();
+            if (ended - m_started > longest.second - longest.first)
+                longest = {m_started, ended};
+        });
+    }
+
+    std::pair<long long, long long> longest;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_started = probe::monotonicNs();
+        return false;
+    }
+
+private:
+    QSet<QTimer *> m_watched;
+    long long m_started = 0;
+};
+
 // What the modes need of the started window.
 struct Probe {
     MainWindow *window = nullptr;
@@ -55,6 +91,13 @@ struct Probe {
     QPushButton *load = nullptr;
     QTimer *ticker = nullptr;
     std::unique_ptr<probe::DrawnWatch> drawn;
+    RunLooks looks;
+
+    void watchRunLooks()
+    {
+        for (QTimer *timer : window->findChildren<QTimer *>(u"runWatch"_s))
+            looks.watch(timer);
+    }
 
     void attach(MainWindow *started)
     {
@@ -104,12 +147,16 @@ struct Probe {
     void wait(int trials)
     {
         loadFirmware();
+        watchRunLooks();
         drawn->arm([this](const QImage &p) { return emptyShown(p); },
                    [this, trials](long long) {
                        std::printf("waiting\n");
                        std::fflush(stdout);
+                       looks.longest = {};
                        drawn->arm([this](const QImage &p) { return rowsShown(p); },
                                   [this, trials](long long ended) {
+                                      print("lookstart", looks.longest.first);
+                                      print("lookend", looks.longest.second);
                                       print("drawn", ended);
                                       if (trials > 1)
                                           QTimer::singleShot(0, window,

@@ -31,16 +31,27 @@ AppliedEdits applyInOrder(const CodeRows &rows, const QList<CodeEdit> &edits,
     result.masks = rows.masks();
     constexpr qint16 fiveSpeeds = (1 << SpeedMask::boxCount) - 1;
 
-    // The rows of each code, in table order, and how many of them have taken an edit.
+    // The rows of each code, in table order, and how many of them have taken an edit. The
+    // codes are looked up as the bytes the table holds: the largest tables make no copy of
+    // each, and a code held once makes no list.
     struct Rows {
-        QList<qsizetype> indexes;
+        qsizetype first = -1;
+        QList<qsizetype> later;
         qsizetype taken = 0;
+
+        qsizetype count() const { return 1 + later.size(); }
+        qsizetype at(qsizetype n) const { return n == 0 ? first : later.at(n - 1); }
     };
-    QHash<QByteArray, Rows> rowsOfCode;
+    QHash<QByteArrayView, Rows> rowsOfCode;
     rowsOfCode.reserve(rows.size());
+    const MediaCodeRecord *records = rows.records();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QByteArrayView code(rows.record(i).code.data(), MediaCodeRecord::codeLength);
-        rowsOfCode[withoutTrailingSpaces(code).toByteArray()].indexes.append(i);
+        Rows &held = rowsOfCode[withoutTrailingSpaces(
+            QByteArrayView(records[i].code.data(), MediaCodeRecord::codeLength))];
+        if (held.first < 0)
+            held.first = i;
+        else
+            held.later.append(i);
     }
 
     QSet<QByteArray> named;
@@ -55,21 +66,21 @@ AppliedEdits applyInOrder(const CodeRows &rows, const QList<CodeEdit> &edits,
         const QByteArrayView code = edit.code.size() > MediaCodeRecord::codeLength
                                         ? QByteArrayView(edit.code)
                                         : withoutTrailingSpaces(edit.code);
-        const auto found = rowsOfCode.find(code.toByteArray());
+        const auto found = rowsOfCode.find(code);
         const bool held = found != rowsOfCode.end();
-        if (!held || found->taken == found->indexes.size()) {
+        if (!held || found->taken == found->count()) {
             if (!counted)
                 continue;
             if ((!held || carrying) && !named.contains(edit.code)) {
                 named.insert(edit.code);
                 result.notCarried.append(edit.code);
-            } else if (held && !carrying && !namedFewer.contains(found.key())) {
-                namedFewer.insert(found.key());
-                result.heldFewerTimes.append(found.key());
+            } else if (held && !carrying && !namedFewer.contains(code.toByteArray())) {
+                namedFewer.insert(code.toByteArray());
+                result.heldFewerTimes.append(code.toByteArray());
             }
             continue;
         }
-        const qsizetype i = found->indexes.at(found->taken++);
+        const qsizetype i = found->at(found->taken++);
         if (!counted)
             continue;
         qint16 mask = edit.mask;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/coderows.h"
+#include "model/rowranges.h"
 #include "model/speedmask.h"
 
 #include <QList>
@@ -57,6 +59,8 @@ struct SelectionBoxView {
 // is plus-format, " 2x" when none is, and " 2/2.4x" for a mix. No code selected: as
 // idleSpeedBoxes.
 SelectionBoxView speedBoxesForSelection(const QList<SelectedCode> &codes);
+// The same for the rows of the table that the ranges hold, read where they are kept.
+SelectionBoxView speedBoxesForSelection(const CodeRows &rows, const RowRanges &selected);
 
 // Whether a click ticks the box: a partly ticked box is ticked for every code, as a plain
 // check box that is not ticked becomes ticked.
@@ -70,3 +74,9 @@ qint16 maskAfterClick(const SelectedCode &code, int box, bool ticked);
 
 // maskAfterClick for each selected code, in order.
 QList<qint16> masksAfterClick(const QList<SelectedCode> &codes, int box, bool ticked);
+// maskAfterClick for each row of the table that the ranges hold, in the ranges' order.
+QList<qint16> masksAfterClick(const CodeRows &rows, const RowRanges &selected, int box,
+                              bool ticked);
+
+// Whether any row that the ranges hold has a mask other than its loaded one.
+bool anyChanged(const CodeRows &rows, const RowRanges &selected);

@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev perl fonts-liberation f
     xvfb x11-apps x11-utils imagemagick xdotool desktop-file-utils libglib2.0-bin)
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n) # lupdate, lrelease, Qt's own texts
 if [ "$purpose" = test ]; then
-    packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev shellcheck)
+    packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev libxcb-xtest0-dev shellcheck)
     packages+=(openbox) # a window manager for the end-to-end runs that need one
     packages+=(dbus-daemon at-spi2-core python3-pyatspi) # the window as a screen reader sees it
 fi

@@ -176,23 +176,38 @@ void Session::masksEdited(int first, int last)
     m_recoveryTimer->start();
 }
 
-void Session::setMasks(const QList<int> &rows, const QList<qint16> &masks)
+void Session::setMasks(const RowRanges &rows, const QList<qint16> &masks)
 {
-    if (rows.isEmpty())
-        return;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        m_state.rows.setMask(rows[i], masks.at(i));
-    const auto [first, last] = std::minmax_element(rows.cbegin(), rows.cend());
-    masksEdited(*first, *last);
+    qsizetype next = 0;
+    int first = -1, last = -1;
+    for (const RowRange &range : rows) {
+        if (range.count() == 0)
+            continue;
+        for (int row = range.first; row <= range.last; ++row)
+            m_state.rows.setMask(row, masks.at(next++));
+        first = first < 0 ? range.first : std::min(first, range.first);
+        last = std::max(last, range.last);
+    }
+    if (first >= 0)
+        masksEdited(first, last);
 }
 
-void Session::restoreMasks(const QList<int> &rows)
+bool Session::restoreMasks(const RowRanges &rows)
 {
-    QList<qint16> masks;
-    masks.reserve(rows.size());
-    for (const int row : rows)
-        masks.append(m_state.rows.loadedMask(row));
-    setMasks(rows, masks);
+    int first = -1, last = -1;
+    for (const RowRange &range : rows) {
+        for (int row = range.first; row <= range.last; ++row) {
+            if (!m_state.rows.isChanged(row))
+                continue;
+            m_state.rows.setMask(row, m_state.rows.loadedMask(row));
+            first = first < 0 ? row : std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    if (first < 0)
+        return false;
+    masksEdited(first, last);
+    return true;
 }
 
 int Session::unwrittenEditCount() const

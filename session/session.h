@@ -7,6 +7,7 @@
 
 #include "model/appstate.h"
 #include "model/codeedit.h"
+#include "model/rowranges.h"
 #include "patch/editsfile.h"
 #include "platform/backend.h"
 #include "platform/samefile.h"
@@ -51,9 +52,12 @@ public:
     // The edits of row's mask; each tells masksChanged().
     void setMask(int row, qint16 mask);
     void restoreAllMasks();
-    // The edits of several rows at once, masks[i] for rows[i]; they tell masksChanged() once.
-    void setMasks(const QList<int> &rows, const QList<qint16> &masks);
-    void restoreMasks(const QList<int> &rows);
+    // The edits of several rows at once, masks[i] for the i-th row that the ranges hold; they
+    // tell masksChanged() once.
+    void setMasks(const RowRanges &rows, const QList<qint16> &masks);
+    // The rows that the ranges hold back to their loaded masks; masksChanged() tells once of
+    // those that were changed. Whether any was.
+    bool restoreMasks(const RowRanges &rows);
 
     // How many codes hold an edit that no successful Patch has written and no file holds: a
     // code back at its loaded speeds, at those that the last patched firmware got, or at those

@@ -679,7 +679,7 @@ private slots:
         s->session.load(s->dir.file(u"FW.BIN"_s));
         QUARNEL_TRY_COMPARE(s->tables, 1);
         QCOMPARE(s->session.readTable().status, u"FW.BIN (3 codes)"_s);
-        s->session.setMasks({0, 1}, {31, 6});
+        s->session.setMasks({{0, 1}}, {31, 6});
 
         s->dir.write(u"go1"_s, "");
         QUARNEL_TRY_COMPARE(s->tables, 2);
@@ -882,7 +882,7 @@ private slots:
         QCOMPARE(s->session.state().rows.at(1).mask, qint16(31));
         QCOMPARE(s->session.state().rows.at(1).loadedMask(), qint16(2));
         QVERIFY(s->session.state().rows.at(1).isChanged());
-        s->session.restoreMasks({1});
+        s->session.restoreMasks({{1, 1}});
         QVERIFY(!s->session.state().rows.at(1).isChanged());
         QVERIFY(s->session.state().rows.at(2).isChanged());
         s->session.restoreAllMasks();
@@ -1061,12 +1061,14 @@ private slots:
         connect(&s->session, &Session::masksChanged, this, [&changed](int first, int last) {
             changed.append({first, last});
         });
-        s->session.setMasks({3, 1}, {30, 10});
+        s->session.setMasks({{3, 3}, {1, 1}}, {30, 10});
         QCOMPARE(s->session.state().rows.at(3).mask, qint16(30));
         QCOMPARE(s->session.state().rows.at(1).mask, qint16(10));
-        s->session.restoreMasks({1, 3});
+        QVERIFY(s->session.restoreMasks({{1, 3}}));
         QVERIFY(!s->session.state().rows.at(1).isChanged());
         QVERIFY(!s->session.state().rows.at(3).isChanged());
+        // Nothing left to restore: nothing told.
+        QVERIFY(!s->session.restoreMasks({{0, 4}}));
         QCOMPARE(changed, (QList<std::pair<int, int>>{{1, 3}, {1, 3}}));
     }
 
@@ -1089,7 +1091,7 @@ private slots:
         QFETCH(int, afterTheRun);
         s->loadTable(records(4)); // masks 1, 2, 3, 4
         QCOMPARE(s->session.unwrittenEditCount(), 0);
-        s->session.setMasks({0, 1, 3}, {9, 9, 9});
+        s->session.setMasks({{0, 1}, {3, 3}}, {9, 9, 9});
         s->session.setMask(3, 4); // back to the loaded speeds
         QCOMPARE(s->session.unwrittenEditCount(), 2);
 
@@ -1164,7 +1166,7 @@ private slots:
     void savedEdits_applyToAnotherTable()
     {
         s->loadTable(records(4));
-        s->session.setMasks({0, 2, 3}, {31, 17, 0});
+        s->session.setMasks({{0, 0}, {2, 3}}, {31, 17, 0});
         const QString saved = s->dir.file(u"saved edits.pl"_s);
         const Report report = s->session.saveEdits(saved);
         QVERIFY(!report.failure);
@@ -1187,7 +1189,7 @@ private slots:
         QCOMPARE(s->session.unwrittenEditCount(), 0);
         // A change of its own, and one of an applied code, count; one set back to the file's
         // mask again does not.
-        s->session.setMasks({1, 2}, {4, 30});
+        s->session.setMasks({{1, 2}}, {4, 30});
         QCOMPARE(s->session.unwrittenEditCount(), 2);
         s->session.setMask(2, 31);
         QCOMPARE(s->session.unwrittenEditCount(), 1);
@@ -1298,7 +1300,7 @@ private slots:
         const QString recovery = recoveryPath(key);
         auto *timer = s->session.findChild<QTimer *>(u"recoveryTimer"_s);
         QVERIFY(timer);
-        s->session.setMasks({0, 2}, {31, 17});
+        s->session.setMasks({{0, 0}, {2, 2}}, {31, 17});
         QVERIFY(!QFile::exists(recovery)); // a moment later
         QUARNEL_TRY_VERIFY(QFile::exists(recovery));
         QVERIFY(!s->session.writePatchConfig().failure);
@@ -1341,7 +1343,7 @@ private slots:
         // The file that a front end ended with its edits unwritten leaves.
         s->loadTable(records(3), u"FW.BIN"_s);
         const QString recovery = recoveryPath(recoveryKey(s->session.state().firmwarePath));
-        s->session.setMasks({0, 2}, {31, 17});
+        s->session.setMasks({{0, 0}, {2, 2}}, {31, 17});
         QUARNEL_TRY_VERIFY(!s->session.findChild<QTimer *>(u"recoveryTimer"_s)->isActive());
         const QString left = s->dir.file(u"left.pl"_s);
         QVERIFY(QFile::copy(recovery, left));

@@ -2,10 +2,13 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(SpeedBoxView)
 Q_DECLARE_METATYPE(SelectedCode)
+Q_DECLARE_METATYPE(RowRange)
 
 namespace {
 using Checked = std::array<bool, SpeedMask::boxCount>;
@@ -46,6 +49,20 @@ QString enabledRow(const SelectionBoxView &view)
 
 const char kinds[] = {' ', '+', '\0', '-'};
 
+// A table of these codes, each loaded with its mask.
+CodeRows tableOf(const QList<SelectedCode> &codes)
+{
+    CodeRows rows;
+    for (const SelectedCode &code : codes) {
+        CodeRow row;
+        row.record.kind = code.kind;
+        row.record.speedMask = quint8(code.mask);
+        row.mask = code.mask;
+        rows.append(row);
+    }
+    return rows;
+}
+
 Checked checkedOf(const SpeedBoxView &view)
 {
     Checked checked{};
@@ -72,6 +89,11 @@ private slots:
     void selectionOfOne_clickGivesWhatOneCodeGives();
     void selectionClick_setsOrClearsEveryCode_data();
     void selectionClick_setsOrClearsEveryCode();
+
+    void ranges_areJoinedInTableOrder_data();
+    void ranges_areJoinedInTableOrder();
+    void rangesOfATable_readAsTheCodesTheyHold_data();
+    void rangesOfATable_readAsTheCodesTheyHold();
 };
 
 void TestSpeedBoxes::onlyPlusMarksPlusFormat_data()
@@ -257,6 +279,76 @@ void TestSpeedBoxes::selectionClick_setsOrClearsEveryCode()
     const SelectionBoxView view = speedBoxesForSelection(codes);
     QVERIFY(view.boxes[box].enabled);
     QCOMPARE(masksAfterClick(codes, box, tickedByClick(view.boxes[box].check)), masks);
+}
+
+void TestSpeedBoxes::ranges_areJoinedInTableOrder_data()
+{
+    QTest::addColumn<RowRanges>("ranges");
+    QTest::addColumn<RowRanges>("joined");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("none") << RowRanges{} << RowRanges{} << 0;
+    QTest::newRow("apart, in order") << RowRanges{{0, 1}, {3, 5}} << RowRanges{{0, 1}, {3, 5}} << 5;
+    QTest::newRow("apart, out of order")
+        << RowRanges{{7, 7}, {0, 2}} << RowRanges{{0, 2}, {7, 7}} << 4;
+    QTest::newRow("overlapping") << RowRanges{{4, 9}, {0, 5}} << RowRanges{{0, 9}} << 10;
+    QTest::newRow("neighbours") << RowRanges{{0, 3}, {4, 4}} << RowRanges{{0, 4}} << 5;
+    QTest::newRow("one inside another") << RowRanges{{0, 9}, {2, 3}} << RowRanges{{0, 9}} << 10;
+    QTest::newRow("empty dropped") << RowRanges{{5, 4}, {1, 1}} << RowRanges{{1, 1}} << 1;
+    QTest::newRow("every row of the largest table")
+        << RowRanges{{0, 32765}} << RowRanges{{0, 32765}} << 32766;
+}
+
+void TestSpeedBoxes::ranges_areJoinedInTableOrder()
+{
+    QFETCH(RowRanges, ranges);
+    QFETCH(RowRanges, joined);
+    QFETCH(int, count);
+
+    QCOMPARE(normalizedRanges(ranges), joined);
+    QCOMPARE(rowCount(joined), qsizetype(count));
+}
+
+// The boxes, a click's masks and whether there is something to restore, read from the rows
+// that the ranges hold in the table, are what the same codes given one by one give.
+void TestSpeedBoxes::rangesOfATable_readAsTheCodesTheyHold_data()
+{
+    QTest::addColumn<RowRanges>("ranges");
+
+    QTest::newRow("none") << RowRanges{};
+    QTest::newRow("one row") << RowRanges{{2, 2}};
+    QTest::newRow("ordinary codes only") << RowRanges{{0, 1}};
+    QTest::newRow("plus-format codes only") << RowRanges{{3, 4}};
+    QTest::newRow("two ranges with a gap") << RowRanges{{0, 0}, {3, 5}};
+    QTest::newRow("every row") << RowRanges{{0, 5}};
+}
+
+void TestSpeedBoxes::rangesOfATable_readAsTheCodesTheyHold()
+{
+    QFETCH(RowRanges, ranges);
+    const QList<SelectedCode> table{{17, ' '}, {229, '-'}, {0, ' '}, {3, '+'}, {31, '+'}, {4, ' '}};
+    CodeRows rows = tableOf(table);
+    QList<SelectedCode> held;
+    for (const RowRange &range : ranges)
+        held += table.mid(range.first, range.count());
+
+    const SelectionBoxView view = speedBoxesForSelection(rows, ranges);
+    const SelectionBoxView expected = speedBoxesForSelection(held);
+    QCOMPARE(enabledRow(view), enabledRow(expected));
+    QCOMPARE(checkRow(view), checkRow(expected));
+    QCOMPARE(view.secondCaption, expected.secondCaption);
+    for (int box = 0; box < SpeedMask::boxCount; ++box) {
+        for (const bool ticked : {false, true})
+            QCOMPARE(masksAfterClick(rows, ranges, box, ticked),
+                     masksAfterClick(held, box, ticked));
+    }
+
+    QVERIFY(!anyChanged(rows, ranges));
+    rows.setMask(4, 1);
+    const bool holdsRow4 = std::any_of(ranges.cbegin(), ranges.cend(), [](const RowRange &r) {
+        return r.first <= 4 && 4 <= r.last;
+    });
+    QCOMPARE(anyChanged(rows, ranges), holdsRow4);
 }
 
 QTEST_GUILESS_MAIN(TestSpeedBoxes)
