@@ -13,9 +13,7 @@
 
 namespace {
 
-// How long a running front end has to answer. It answers from its event loop, which on a
-// busy machine may not run for a while: two seconds have been crossed with nothing wrong.
-constexpr int answerTimeout = 10000; // milliseconds
+constexpr int answerTimeout = instanceAnswerTimeoutMs;
 
 } // namespace
 
@@ -90,14 +88,6 @@ int endTheStart(const Failure &failure)
     return 1;
 }
 
-QString notSureToRunOnce()
-{
-    return QCoreApplication::translate(
-               "FrontEndInstance",
-               "%1 cannot make sure that it runs only once from this program folder.")
-        .arg(programName());
-}
-
 } // namespace
 
 std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &programDir,
@@ -107,7 +97,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
         return std::nullopt; // the start-up fails on its own and says why
     const QString name = instanceServerAddress(instanceServerName(programDir, currentUserKey()));
     if (name.isEmpty())
-        return endTheStart({notSureToRunOnce(), instanceFolderFailure().value_or(QString())});
+        return endTheStart({cannotRunOnlyOnceText(), instanceFolderFailure().value_or(QString())});
     // A second try covers a start that took the name between the question and the listening.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (handOverToRunning(name, handOver, answerTimeout)) {
@@ -119,17 +109,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
                  QCoreApplication::translate("FrontEndInstance",
                                              "Wait until it has ended, then start again.")});
         case OtherFrontEnd::NoAnswer: {
-            Failure failure{
-                QCoreApplication::translate(
-                    "FrontEndInstance",
-                    "%1 already runs from this program folder, but it did not answer within "
-                    "%2 seconds.")
-                    .arg(programName(), QString::number(answerTimeout / 1000)),
-                QCoreApplication::translate(
-                    "FrontEndInstance",
-                    "Only one %1 at a time can use the program folder. Wait until the running "
-                    "one answers, or end it, then start again.")
-                    .arg(programName())};
+            Failure failure{notAnsweredText(), onlyOneAtATimeText()};
             if (!handOver.firmware.isEmpty())
                 failure.reason = QCoreApplication::translate("FrontEndInstance",
                                                              "The firmware %1 was not loaded.")
@@ -138,12 +118,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
             return endTheStart(failure);
         }
         case OtherFrontEnd::Stranger:
-            return endTheStart(
-                {notSureToRunOnce(),
-                 QCoreApplication::translate("FrontEndInstance",
-                                             "A program of another user listens at %1, where "
-                                             "only yours may. It was told nothing.")
-                     .arg(QDir::toNativeSeparators(name))});
+            return endTheStart({cannotRunOnlyOnceText(), strangerListensText(name)});
         case OtherFrontEnd::None:
             if (server.listen(name))
                 return std::nullopt;
@@ -151,10 +126,5 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
         }
     }
     // A second front end in the same folder would share its files with the first one.
-    return endTheStart(
-        {notSureToRunOnce(),
-         QCoreApplication::translate("FrontEndInstance",
-                                     "Something that is not a running %1 is in the way at %2. "
-                                     "Remove it, then start again.")
-             .arg(programName(), QDir::toNativeSeparators(name))});
+    return endTheStart({cannotRunOnlyOnceText(), somethingInTheWayText(name)});
 }

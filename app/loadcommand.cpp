@@ -30,7 +30,6 @@ void MainWindow::ReadCodeTable()
     // The arrows choose a code at once.
     if (state().codeCount() > 0)
         codes->setFocus();
-    offerRecoveredEdits();
 }
 
 void MainWindow::offerRecoveredEdits()

@@ -151,6 +151,8 @@ void MainWindow::connectSession()
     connect(session, &Session::rowsReplaced, this, &MainWindow::rowsReplaced);
     connect(session, &Session::masksChanged, labels, &CodeLabelModel::speedsChanged);
     connect(session, &Session::tableAppeared, this, &MainWindow::PollAnalysis);
+    // Only the final table holds every code that recovered edits may belong to.
+    connect(session, &Session::tableFinal, this, &MainWindow::offerRecoveredEdits);
     connect(session, &Session::reported, this, &MainWindow::showReport);
     connect(session, &Session::lastRunChanged, this, &MainWindow::refreshBackendOutput);
 }

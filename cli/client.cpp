@@ -32,6 +32,7 @@ CommandLineClient::CommandLineClient(CommandLineRun run, QObject *parent)
     , claim(new FolderClaim(this))
     , watch(new InterruptWatch(this))
 {
+    session->setKeepsRecovery(false);
     connect(session, &Session::tableAppeared, this, &CommandLineClient::readTable);
     connect(session, &Session::tableFinal, this, &CommandLineClient::tableFinal);
     connect(session, &Session::reported, this, &CommandLineClient::reported);

@@ -19,8 +19,8 @@ class FolderClaim : public QObject {
 public:
     explicit FolderClaim(QObject *parent = nullptr);
 
-    // Claims the program folder, or says who holds it. A folder whose name cannot be had
-    // at all is used unclaimed, as a window then does.
+    // Claims the program folder, or says who holds it or why it cannot be claimed: as for a
+    // window, a run never shares its folder with another front end.
     std::optional<Failure> claim(const QString &programDir);
 
 private:

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "model/programinfo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -96,4 +98,42 @@ QString commandLineRunText()
 {
     return QCoreApplication::translate("Instance",
                                        "A command-line patch is running in this program folder.");
+}
+
+QString notAnsweredText()
+{
+    return QCoreApplication::translate(
+               "Instance",
+               "%1 already runs from this program folder, but it did not answer within %2 "
+               "seconds.")
+        .arg(programName(), QString::number(instanceAnswerTimeoutMs / 1000));
+}
+
+QString onlyOneAtATimeText()
+{
+    return QCoreApplication::translate(
+               "Instance", "Only one %1 at a time can use the program folder. Wait until the "
+                           "running one answers, or end it, then start again.")
+        .arg(programName());
+}
+
+QString cannotRunOnlyOnceText()
+{
+    return QCoreApplication::translate(
+               "Instance", "%1 cannot make sure that it runs only once from this program folder.")
+        .arg(programName());
+}
+
+QString strangerListensText(const QString &address)
+{
+    return QCoreApplication::translate("Instance", "A program of another user listens at %1, "
+                                                   "where only yours may. It was told nothing.")
+        .arg(QDir::toNativeSeparators(address));
+}
+
+QString somethingInTheWayText(const QString &address)
+{
+    return QCoreApplication::translate("Instance", "Something that is not a running %1 is in "
+                                                   "the way at %2. Remove it, then start again.")
+        .arg(programName(), QDir::toNativeSeparators(address));
 }

@@ -48,3 +48,18 @@ QByteArray windowPresentAnswer();
 QByteArray commandLineRunAnswer();
 // What a start that meets a command-line run is told.
 QString commandLineRunText();
+
+// How long a start waits for the front end that listens in its program folder. It answers
+// from its event loop, which on a busy machine may not run for a while: two seconds have been
+// crossed with nothing wrong.
+inline constexpr int instanceAnswerTimeoutMs = 10000;
+
+// What a start is told, the window's or a command-line run's, that cannot be the one front end
+// of its folder: the front end there did not answer in time; it cannot make sure that it runs
+// only once (with the reason: a program of another user listens at address, or something that
+// is no front end is in the way there).
+QString notAnsweredText();
+QString onlyOneAtATimeText();
+QString cannotRunOnlyOnceText();
+QString strangerListensText(const QString &address);
+QString somethingInTheWayText(const QString &address);

@@ -137,12 +137,14 @@ Report Session::readTable()
     Report report = outcomeOf(m_loadOperation,
                               Reports::tableRead(table, m_state.firmwareName, codeTableFileName));
     // The rows held now are an earlier table of this Load, which the analyzer has written
-    // again: the edits made since go to the rows of the same codes.
-    const AppliedEdits carried = carryEdits(m_state.rows, table.rows);
+    // again: the edits made since go to the rows of the same codes. A table that could not be
+    // read holds no codes to give them to, and its failure says so.
+    const AppliedEdits carried =
+        table.failure ? AppliedEdits{} : carryEdits(m_state.rows, table.rows);
     for (qsizetype i = 0; i < carried.masks.size(); ++i)
         table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
-    if (!m_recoveryLookedFor && anyRecoveryFile()) {
+    if (m_keepsRecovery && !m_recoveryLookedFor && anyRecoveryFile()) {
         m_recoveryKey = recoveryKey(m_state.firmwarePath);
         m_recoveryKeyKnown = true;
         if (std::optional<RecoveredEdits> found = readRecovery(m_recoveryKey)) {
@@ -173,7 +175,8 @@ void Session::restoreAllMasks()
 void Session::masksEdited(int first, int last)
 {
     emit masksChanged(first, last);
-    m_recoveryTimer->start();
+    if (m_keepsRecovery)
+        m_recoveryTimer->start();
 }
 
 void Session::setMasks(const RowRanges &rows, const QList<qint16> &masks)
@@ -433,6 +436,8 @@ std::optional<Failure> Session::endRuns()
 void Session::keepRecovery()
 {
     m_recoveryTimer->stop();
+    if (!m_keepsRecovery)
+        return;
     const bool unwritten = unwrittenEditCount() > 0;
     if (!m_recoveryKeyKnown && unwritten) {
         m_recoveryKey = recoveryKey(m_state.firmwarePath);

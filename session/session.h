@@ -110,6 +110,9 @@ public:
     void recover(bool restore);
     // The user let the edits go (closing the window, logging out): their recovery file goes.
     void discardRecovery();
+    // Off for a run without a window, whose edits are in its edits file: it neither offers,
+    // writes nor removes a recovery file, and so leaves a window's own alone.
+    void setKeepsRecovery(bool keeps) { m_keepsRecovery = keeps; }
 
     // The last run of the back end, none before the first; lastRunChanged() tells of each
     // start and end.
@@ -198,4 +201,5 @@ private:
     std::optional<QList<CodeEdit>> m_recovered;
     std::optional<RecoveryOffer> m_recoveryOffer;
     QTimer *m_recoveryTimer = nullptr;
+    bool m_keepsRecovery = true;
 };

@@ -302,8 +302,9 @@ private slots:
             for (int i = 0; i < SpeedMask::boxCount; ++i) {
                 const Qt::CheckState decided = view.boxes[i].check;
                 // The screen shows a box once it has been repainted.
-                QTRY_VERIFY2(painted.last(ui->box(i)) == decided,
-                             qPrintable(u"box %1 drawn after %2"_s.arg(i).arg(step)));
+                QTRY_VERIFY2_WITH_TIMEOUT(painted.last(ui->box(i)) == decided,
+                                          qPrintable(u"box %1 drawn after %2"_s.arg(i).arg(step)),
+                                          backendWaitMs);
                 QVERIFY2(accessible(ui->box(i)) == decided,
                          qPrintable(u"box %1 read after %2"_s.arg(i).arg(step)));
             }
@@ -452,7 +453,9 @@ private slots:
         setRecoveryFolderForTesting(state.path());
         MessageSeam::queueAnswer(true);
         ui->loadTable(table);
-        const QStringList asked = MessageSeam::takeQuestions();
+        // Offered once the analyzer has ended with its table.
+        QStringList asked;
+        QUARNEL_TRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
         QCOMPARE(asked.size(), 1);
         QVERIFY2(QRegularExpression(u"^Restore the unsaved changes to 2 media codes from .+\\?$"_s)
                      .match(asked[0])
@@ -465,6 +468,39 @@ private slots:
         QCOMPARE(MessageSeam::takeQuestions(),
                  QStringList{u"Discard the changes to 2 media codes?"_s});
         QVERIFY(QDir(state.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Recovered edits are offered only once the analyzer has ended with its whole table: a
+    // first part of it holds only some of their codes, and a restore there would lose the rest.
+    void recoveredEdits_waitForTheWholeTable()
+    {
+        QUARNEL_SKIP_SHELL_BACKEND();
+        QTemporaryDir state;
+        setRecoveryFolderForTesting(state.path());
+        editTwoCodes(); // ORD21 and ORD1, the first and the third record
+        const QList<qint16> edited = ui->speedMasks();
+        QUARNEL_TRY_VERIFY(!ui->window.findChild<QTimer *>(u"recoveryTimer"_s)->isActive());
+        QVERIFY(ui->window.mayEndWithTheDesktop(false));
+        ui.reset();
+
+        ui = std::make_unique<WindowDriver>();
+        setRecoveryFolderForTesting(state.path());
+        ui->dir.write(u"table.src"_s, table);
+        ui->dir.writeBackend(ProgramDirFixture::analyzer(),
+                             "head -c 54 table.src > t.part && mv t.part fe_input.dat\n"
+                             "while [ ! -e go ]; do sleep 0.05; done\n"
+                             "cp table.src t.whole && mv t.whole fe_input.dat\n");
+        ui->dir.write(u"FW.BIN"_s, "firmware");
+        ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
+        QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
+        QVERIFY(MessageSeam::takeQuestions().isEmpty());
+        MessageSeam::queueAnswer(true);
+        ui->dir.write(u"go"_s, "");
+        QStringList asked;
+        QUARNEL_TRY_VERIFY(!(asked += MessageSeam::takeQuestions()).isEmpty());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(ui->status(), u"FW.BIN (5 codes)"_s);
+        QCOMPARE(ui->speedMasks(), edited);
     }
 
     // The program's own files are refused before any question about replacing them, and the

@@ -277,25 +277,9 @@
         <source>Only one %1 at a time can use the program folder. Close the window, then start again.</source>
         <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Schließen Sie das Fenster, und starten Sie dann erneut.</translation>
     </message>
-    <message>
-        <source>%1 already runs from this program folder, but it did not answer within 2 seconds.</source>
-        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von 2 Sekunden geantwortet.</translation>
-    </message>
-    <message>
-        <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
-        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
-    </message>
 </context>
 <context>
     <name>FrontEndInstance</name>
-    <message>
-        <source>%1 already runs from this program folder, but it did not answer within %2 seconds.</source>
-        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von %2 Sekunden geantwortet.</translation>
-    </message>
-    <message>
-        <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
-        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
-    </message>
     <message>
         <source>Wait until it has ended, then start again.</source>
         <translation>Warten Sie, bis er beendet ist, und starten Sie dann erneut.</translation>
@@ -303,6 +287,21 @@
     <message>
         <source>The firmware %1 was not loaded.</source>
         <translation>Die Firmware %1 wurde nicht geladen.</translation>
+    </message>
+</context>
+<context>
+    <name>Instance</name>
+    <message>
+        <source>A command-line patch is running in this program folder.</source>
+        <translation>In diesem Programmordner läuft ein Patch von der Kommandozeile.</translation>
+    </message>
+    <message>
+        <source>%1 already runs from this program folder, but it did not answer within %2 seconds.</source>
+        <translation>%1 läuft bereits aus diesem Programmordner, hat aber nicht innerhalb von %2 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>Only one %1 at a time can use the program folder. Wait until the running one answers, or end it, then start again.</source>
+        <translation>Nur ein %1 zugleich kann den Programmordner verwenden. Warten Sie, bis das laufende antwortet, oder beenden Sie es, und starten Sie dann erneut.</translation>
     </message>
     <message>
         <source>%1 cannot make sure that it runs only once from this program folder.</source>
@@ -315,13 +314,6 @@
     <message>
         <source>Something that is not a running %1 is in the way at %2. Remove it, then start again.</source>
         <translation>An %2 ist etwas im Weg, das kein laufendes %1 ist. Entfernen Sie es, und starten Sie dann erneut.</translation>
-    </message>
-</context>
-<context>
-    <name>Instance</name>
-    <message>
-        <source>A command-line patch is running in this program folder.</source>
-        <translation>In diesem Programmordner läuft ein Patch von der Kommandozeile.</translation>
     </message>
 </context>
 <context>
