@@ -325,6 +325,26 @@ private slots:
         QCOMPARE(handedOver.size(), 0); // the window was asked nothing that raises it
     }
 
+    // Something that is no front end in the way of the folder's address: the run does not go
+    // on unclaimed beside whatever may hold the folder, as a window's start does not.
+    void addressInTheWay_endsTheRunUntouched()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a named pipe's name has no folder to plant");
+#else
+        ProgramDirFixture dir;
+        dir.writeFirmware(u"FW.BIN"_s, table);
+        const QString address =
+            instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
+        QVERIFY(QDir().mkpath(address));
+        const auto removed = qScopeGuard([&] { QDir().rmdir(address); });
+        const Ran ran = Program(dir).run({u"--list"_s, u"FW.BIN"_s});
+        QCOMPARE(ran.exitCode, 1);
+        QVERIFY2(ran.err.contains(u"is in the way at"_s), qPrintable(ran.err));
+        QVERIFY(dir.backendStarts(ProgramDirFixture::analyzer()).isEmpty());
+#endif
+    }
+
     // A run holds the folder until it ends: a second run and a window's start are told so.
     void folderHeldByARun_refusesTheOthers()
     {
