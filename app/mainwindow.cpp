@@ -262,9 +262,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::mayEndWithTheDesktop(bool mayAsk)
 {
-    // Without a question the edits stay in their recovery file for the next start.
-    if (!mayAsk)
+    // Without a question the edits stay in their recovery file for the next start, the last
+    // of them included.
+    if (!mayAsk) {
+        session->keepRecoveryNow();
         return true;
+    }
     if (!mayDiscardEdits())
         return false;
     session->discardRecovery();

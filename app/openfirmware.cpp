@@ -47,8 +47,11 @@ void MainWindow::takeHandOver(const QString &firmware)
             return;
         waiting->deleteLater();
         waiting->stop();
+        // A hand-over that comes while the question is open takes the waiting one's place, and
+        // the newest is loaded: the edits that the user lets go are gone for any of them.
+        const bool mayGo = mayDiscardEdits(handOverWaiting);
         const QString newest = std::exchange(handOverWaiting, QString());
-        if (mayDiscardEdits(newest))
+        if (mayGo)
             openFirmware(newest);
     };
     connect(waiting, &QTimer::timeout, this, tryOpen);

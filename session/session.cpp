@@ -456,6 +456,12 @@ void Session::keepRecovery()
         (void)savePatchConfig(m_state, path, QDir::toNativeSeparators(path));
 }
 
+void Session::keepRecoveryNow()
+{
+    if (m_recoveryTimer->isActive())
+        keepRecovery();
+}
+
 std::optional<Session::RecoveryOffer> Session::takeRecoveryOffer()
 {
     return std::exchange(m_recoveryOffer, std::nullopt);

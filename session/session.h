@@ -113,6 +113,8 @@ public:
     // Off for a run without a window, whose edits are in its edits file: it neither offers,
     // writes nor removes a recovery file, and so leaves a window's own alone.
     void setKeepsRecovery(bool keeps) { m_keepsRecovery = keeps; }
+    // Writes the recovery file at once, not a moment after the last change: the program ends.
+    void keepRecoveryNow();
 
     // The last run of the back end, none before the first; lastRunChanged() tells of each
     // start and end.
