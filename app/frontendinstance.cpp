@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 
 #include <cstdio>
 
@@ -10,12 +9,6 @@
 #include "model/programinfo.h"
 #include "platform/localchannel.h"
 #include "platform/messages.h"
-
-namespace {
-
-constexpr int answerTimeout = instanceAnswerTimeoutMs;
-
-} // namespace
 
 OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, int timeoutMs)
 {
@@ -69,7 +62,7 @@ bool FrontEndServer::listen(const QString &name)
     }
     // Another start may have taken the name since it was last asked: ask once more, and
     // remove it only when it is certainly left behind.
-    if (!nothingListensAt(name, QDeadlineTimer(answerTimeout)))
+    if (!nothingListensAt(name, QDeadlineTimer(instanceAnswerTimeoutMs)))
         return false;
     removeLocalChannel(name);
     return server->listen(name) == LocalChannelServer::Listen::Listening;
@@ -100,7 +93,7 @@ std::optional<int> becomeTheFrontEnd(FrontEndServer &server, const QString &prog
         return endTheStart({cannotRunOnlyOnceText(), instanceFolderFailure().value_or(QString())});
     // A second try covers a start that took the name between the question and the listening.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        switch (handOverToRunning(name, handOver, answerTimeout)) {
+        switch (handOverToRunning(name, handOver, instanceAnswerTimeoutMs)) {
         case OtherFrontEnd::TookOver:
             return 0;
         case OtherFrontEnd::CommandLineRun:

@@ -993,15 +993,22 @@ PairedApplies pairedApplies(int pairs)
     return {medianOf(std::move(program)), medianOf(std::move(floor))};
 }
 
+// The edits of every row of the state, as a file of them reads: each code without its spaces.
+QList<CodeEdit> editsOf(const AppState &state)
+{
+    QList<CodeEdit> edits;
+    for (qsizetype row = 0; row < state.rows.size(); ++row)
+        edits.append(
+            {QByteArray(state.rows.record(row).code.data(), MediaCodeRecord::codeLength).trimmed(),
+             state.rows.mask(row)});
+    return edits;
+}
+
 // The apply alone, without the dialog and the file: the window's against the plain hash.
 void applyEditsOnly(benchmark::State &state)
 {
     const AppState changed = everyCodeChanged();
-    QList<CodeEdit> edits;
-    for (qsizetype row = 0; row < changed.rows.size(); ++row)
-        edits.append({QByteArray(changed.rows.record(row).code.data(), MediaCodeRecord::codeLength)
-                          .trimmed(),
-                      changed.rows.mask(row)});
+    const QList<CodeEdit> edits = editsOf(changed);
     AppState app = changed;
     app.rows.restoreLoadedMasks();
     for (auto _ : state) {
@@ -1013,11 +1020,7 @@ void applyEditsOnly(benchmark::State &state)
 void plainHashApplyOnly(benchmark::State &state)
 {
     const AppState changed = everyCodeChanged();
-    QList<CodeEdit> edits;
-    for (qsizetype row = 0; row < changed.rows.size(); ++row)
-        edits.append({QByteArray(changed.rows.record(row).code.data(), MediaCodeRecord::codeLength)
-                          .trimmed(),
-                      changed.rows.mask(row)});
+    const QList<CodeEdit> edits = editsOf(changed);
     AppState app = changed;
     app.rows.restoreLoadedMasks();
     for (auto _ : state) {

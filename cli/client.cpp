@@ -54,7 +54,7 @@ void CommandLineClient::start()
     }
     if (m_run.kind == CommandLineRun::Kind::Apply &&
         (!show(session->takeEditsFile(m_run.edits)) ||
-         !show(session->checkPatchOutput(m_run.output))))
+         !show(session->refuseOutputPath(m_run.output))))
         return end(1);
     if (!show(session->loadNamed(m_run.firmware)))
         end(1);

@@ -292,11 +292,6 @@ Report Session::takeEditsFile(const QString &path)
     return {};
 }
 
-Report Session::checkPatchOutput(const QString &outputPath) const
-{
-    return refuseOutputPath(outputPath);
-}
-
 Report Session::applyTakenEdits()
 {
     return apply(m_takenEdits, m_takenEditsName, true);

@@ -83,8 +83,6 @@ public:
     // table is read, the kept edits applied. There an edits file that fits no code of the table
     // is a failure and changes nothing: no one would see that a patch would carry none of it.
     Report takeEditsFile(const QString &path);
-    // The same run's output path, refused before anything runs where Patch would refuse it.
-    Report checkPatchOutput(const QString &outputPath) const;
     Report applyTakenEdits();
 
     // Patch to a path chosen in the Save dialog (empty: cancelled): back to the program

@@ -56,6 +56,21 @@ bool answers(const QString &name)
     return handOverToRunning(name, {}, backendWaitMs) == OtherFrontEnd::TookOver;
 }
 
+// A start in dir that meets what is there: how it ended, and the messages it showed.
+struct Start {
+    std::optional<int> ended;
+    QList<MessageSeam::Shown> messages;
+};
+Start startIn(const ProgramDirFixture &dir, const HandOver &handOver)
+{
+    Start start;
+    MessageSeam::capture(&start.messages);
+    FrontEndServer server;
+    start.ended = becomeTheFrontEnd(server, dir.path(), handOver);
+    MessageSeam::capture(nullptr);
+    return start;
+}
+
 QString addressFor(const QTemporaryDir &dir)
 {
     return instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
@@ -151,13 +166,9 @@ private slots:
             instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
         QLocalServer silent;
         QVERIFY(silent.listen(name));
-        QList<MessageSeam::Shown> messages;
-        MessageSeam::capture(&messages);
-        FrontEndServer server;
         const QString firmware = withFirmware ? dir.file(u"A.BIN"_s) : QString();
         QApplication::setWindowIcon(QIcon());
-        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{firmware});
-        MessageSeam::capture(nullptr);
+        const auto [ended, messages] = startIn(dir, HandOver{firmware});
         QCOMPARE(ended, std::optional<int>(1));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].isError);
@@ -323,11 +334,7 @@ private slots:
             instanceServerAddress(instanceServerName(dir.path(), currentUserKey()));
         QVERIFY(QDir().mkpath(name + u"/planted"_s));
         const auto removed = qScopeGuard([&name] { QDir(name).removeRecursively(); });
-        QList<MessageSeam::Shown> messages;
-        MessageSeam::capture(&messages);
-        FrontEndServer server;
-        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{});
-        MessageSeam::capture(nullptr);
+        const auto [ended, messages] = startIn(dir, HandOver{});
         QCOMPARE(ended, std::optional<int>(1));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, u"Quarnel Frontend cannot make sure that it runs only once "
@@ -505,11 +512,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
 
         QVERIFY(instanceServerAddress(instanceServerName(dir.path(), currentUserKey())).isEmpty());
-        QList<MessageSeam::Shown> messages;
-        MessageSeam::capture(&messages);
-        FrontEndServer server;
-        const std::optional<int> ended = becomeTheFrontEnd(server, dir.path(), HandOver{});
-        MessageSeam::capture(nullptr);
+        const auto [ended, messages] = startIn(dir, HandOver{});
         QCOMPARE(ended, std::optional<int>(1));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, u"Quarnel Frontend cannot make sure that it runs only once "
