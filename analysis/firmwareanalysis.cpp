@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "analysis/tablefile.h"
-#include "platform/backend.h"
-#include "platform/changeevents.h"
+#include "platform/files/changeevents.h"
+#include "platform/run/backend.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "platform/backendrun.h"
 #include "platform/failure.h"
+#include "platform/run/backendrun.h"
 
 class QFileSystemWatcher;
 class QTimer;

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/userfile.h"
+#include "platform/files/userfile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "analysis/codetable.h"
-#include "platform/userfile.h"
+#include "platform/files/userfile.h"
 
 namespace {
 

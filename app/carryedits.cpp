@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 
 #include "app/mainwindow.h"
-#include "platform/filedialog.h"
-#include "platform/messages.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/messages.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "app/codelabelmodel.h"
 
-#include "platform/codepage.h"
+#include "platform/files/codepage.h"
 
 using namespace Qt::StringLiterals;
 

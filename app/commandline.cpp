@@ -10,8 +10,8 @@
 
 #include "app/translator.h"
 #include "model/programinfo.h"
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/console/display.h"
 
 using namespace Qt::StringLiterals;
 

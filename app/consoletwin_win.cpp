@@ -10,7 +10,7 @@
 
 #include "app/commandline.h"
 #include "app/withoutwindow.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,8 +7,8 @@
 
 #include "app/programicon.h"
 #include "model/programinfo.h"
-#include "platform/localchannel.h"
-#include "platform/messages.h"
+#include "platform/dialogs/messages.h"
+#include "platform/instance/localchannel.h"
 
 OtherFrontEnd handOverToRunning(const QString &name, const HandOver &handOver, int timeoutMs)
 {

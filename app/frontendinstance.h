@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "platform/instance.h"
+#include "platform/instance/instance.h"
 
 class LocalChannelServer;
 

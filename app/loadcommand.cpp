@@ -3,8 +3,8 @@
 
 #include "app/codelist.h"
 #include "app/mainwindow.h"
-#include "platform/filedialog.h"
-#include "platform/messages.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/messages.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/withoutwindow.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 int main(int argc, char *argv[])
 {

@@ -15,8 +15,8 @@
 #include "app/wholeboxstyle.h"
 #include "app/windowaccessible.h"
 #include "model/programinfo.h"
-#include "platform/fonts.h"
-#include "platform/messages.h"
+#include "platform/dialogs/fonts.h"
+#include "platform/dialogs/messages.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/fonts.h"
+#include "platform/dialogs/fonts.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "app/mainwindow.h"
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;

@@ -12,8 +12,8 @@
 #include "app/programicon.h"
 #include "app/translator.h"
 #include "model/programinfo.h"
-#include "platform/fonts.h"
-#include "platform/programdir.h"
+#include "platform/dialogs/fonts.h"
+#include "platform/files/programdir.h"
 
 namespace {
 

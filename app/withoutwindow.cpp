@@ -7,7 +7,7 @@
 #include "app/translator.h"
 #include "cli/client.h"
 #include "model/programinfo.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 std::optional<int> runWithoutWindow(int &argc, char *argv[])
 {

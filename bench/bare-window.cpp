@@ -34,7 +34,7 @@
 #include <functional>
 
 #include "app/programicon.h"
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 
 #include "probe.h"
 

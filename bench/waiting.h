@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "app/mainwindow.h"
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 #include "session/session.h"
 
 namespace probe {

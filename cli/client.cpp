@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "cli/folderclaim.h"
-#include "platform/interrupt.h"
-#include "platform/programdir.h"
+#include "platform/console/interrupt.h"
+#include "platform/files/programdir.h"
 #include "session/codelisting.h"
 #include "session/session.h"
 

@@ -3,8 +3,8 @@
 #include <QDeadlineTimer>
 
 #include "model/programinfo.h"
-#include "platform/instance.h"
-#include "platform/localchannel.h"
+#include "platform/instance/instance.h"
+#include "platform/instance/localchannel.h"
 
 FolderClaim::FolderClaim(QObject *parent)
     : QObject(parent)

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "editor/speedboxes.h"
-#include "platform/codepage.h"
+#include "platform/files/codepage.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "patch/patchconfig.h"
-#include "platform/codepage.h"
-#include "platform/replacefile.h"
+#include "platform/files/codepage.h"
+#include "platform/files/replacefile.h"
 
 std::optional<Failure> savePatchConfig(const AppState &state, const QString &filePath,
                                        const QString &shownName)

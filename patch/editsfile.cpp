@@ -9,7 +9,7 @@
 #include "model/mediacoderecord.h"
 #include "patch/configlines.h"
 #include "patch/perlliteral.h"
-#include "platform/userfile.h"
+#include "platform/files/userfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/samefile.h"
+#include "platform/files/samefile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "patch/patcher.h"
 
-#include "platform/backend.h"
+#include "platform/run/backend.h"
 
 Patcher::Patcher(QObject *parent)
     : QObject(parent)

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/backendrun.h"
 #include "platform/failure.h"
+#include "platform/run/backendrun.h"
 
 // The patcher runs, each followed on its own until it ends; several may run at once.
 class Patcher : public QObject {

@@ -3,7 +3,7 @@
 #include "editor/speedboxes.h"
 #include "model/mediacoderecord.h"
 #include "patch/patchconfig.h"
-#include "platform/codepage.h"
+#include "platform/files/codepage.h"
 
 using namespace Qt::StringLiterals;
 

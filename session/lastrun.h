@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/backendrun.h"
+#include "platform/run/backendrun.h"
 
 // The last run of one back end: which script, its command line as the system runs it, and how
 // it ended, once it has.

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "analysis/tablefile.h"
-#include "platform/backend.h"
+#include "platform/run/backend.h"
 
 using namespace Qt::StringLiterals;
 

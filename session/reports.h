@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "analysis/tablereader.h"
-#include "platform/backendrun.h"
+#include "platform/run/backendrun.h"
 #include "session/lastrun.h"
 #include "session/report.h"
 

@@ -17,8 +17,8 @@
 #include "patch/editsfile.h"
 #include "patch/outputpath.h"
 #include "patch/patcher.h"
-#include "platform/backendrun.h"
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
+#include "platform/run/backendrun.h"
 #include "session/recovery.h"
 #include "session/reports.h"
 

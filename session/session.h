@@ -9,8 +9,8 @@
 #include "model/codeedit.h"
 #include "model/rowranges.h"
 #include "patch/editsfile.h"
-#include "platform/backend.h"
-#include "platform/samefile.h"
+#include "platform/files/samefile.h"
+#include "platform/run/backend.h"
 #include "session/lastrun.h"
 #include "session/report.h"
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "platform/backend.h"
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
+#include "platform/run/backend.h"
 
 using namespace Qt::StringLiterals;
 

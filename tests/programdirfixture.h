@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/backend.h"
+#include "platform/run/backend.h"
 #include "waits.h"
 
 // A program directory of the test's own, taken by the program as its own, with the back ends

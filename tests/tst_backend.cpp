@@ -15,10 +15,10 @@
 #include <unistd.h>
 #endif
 
-#include "platform/backend.h"
-#include "platform/backendrun.h"
+#include "platform/run/backend.h"
+#include "platform/run/backendrun.h"
 #ifndef Q_OS_WIN
-#include "platform/unix/processes.h"
+#include "platform/run/processes_unix.h"
 #endif
 #include "programdirfixture.h"
 

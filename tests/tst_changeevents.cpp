@@ -13,7 +13,7 @@
 
 #include "analysis/firmwareanalysis.h"
 #include "analysis/tablefile.h"
-#include "platform/changeevents.h"
+#include "platform/files/changeevents.h"
 #include "programdirfixture.h"
 
 using namespace Qt::StringLiterals;

@@ -12,7 +12,7 @@
 
 #include "app/frontendinstance.h"
 #include "configtext.h"
-#include "platform/instance.h"
+#include "platform/instance/instance.h"
 #include "programdirfixture.h"
 #include "tabledata.h"
 #include "windowdriver.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/display.h"
+#include "platform/console/display.h"
 
 using namespace Qt::StringLiterals;
 

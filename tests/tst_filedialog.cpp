@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 #include "waits.h"
 
 using namespace Qt::StringLiterals;

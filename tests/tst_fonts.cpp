@@ -1,4 +1,4 @@
-#include "platform/fonts.h"
+#include "platform/dialogs/fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -14,9 +14,9 @@
 #include <QThread>
 
 #include "app/frontendinstance.h"
-#include "platform/instance.h"
-#include "platform/localchannel.h"
-#include "platform/messages.h"
+#include "platform/dialogs/messages.h"
+#include "platform/instance/instance.h"
+#include "platform/instance/localchannel.h"
 #include "programdirfixture.h"
 
 #ifndef Q_OS_WIN

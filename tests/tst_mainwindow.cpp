@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/messages.h"
+#include "platform/dialogs/messages.h"
 #include "waits.h"
 
 using namespace Qt::StringLiterals;

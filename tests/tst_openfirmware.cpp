@@ -14,7 +14,7 @@
 
 #include "app/filedrop.h"
 #include "app/mainwindow.h"
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
 #include "windowdriver.h"
 
 using namespace Qt::StringLiterals;

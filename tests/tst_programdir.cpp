@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <QTest>
 
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
 
 using namespace Qt::StringLiterals;
 

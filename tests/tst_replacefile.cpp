@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/replacefile.h"
+#include "platform/files/replacefile.h"
 
 using namespace Qt::StringLiterals;
 

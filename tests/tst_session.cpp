@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/backendrun.h"
+#include "platform/run/backend.h"
+#include "platform/run/backendrun.h"
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
@@ -21,9 +21,9 @@
 #include <unistd.h>
 #endif
 
-#include "platform/programdir.h"
+#include "platform/files/programdir.h"
 #ifndef Q_OS_WIN
-#include "platform/unix/processes.h"
+#include "platform/run/processes_unix.h"
 #endif
 #include "programdirfixture.h"
 #include "session/recovery.h"

@@ -1,5 +1,5 @@
 #include "editor/speedboxes.h"
-#include "platform/fonts.h"
+#include "platform/dialogs/fonts.h"
 
 #include <QCheckBox>
 #include <QStyle>

@@ -12,7 +12,7 @@
 
 #include "analysis/firmwareanalysis.h"
 #include "patch/patcher.h"
-#include "platform/backendrun.h"
+#include "platform/run/backendrun.h"
 #include "session/recovery.h"
 
 using namespace Qt::StringLiterals;

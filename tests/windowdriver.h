@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/mainwindow.h"
-#include "platform/filedialog.h"
-#include "platform/messages.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/messages.h"
 #include "programdirfixture.h"
 #include "tabledata.h"
 

@@ -1,14 +1,14 @@
 # Reads every include of the program's layers and reports each one that reaches past its
 # layer's wall: a layer above it, a sibling, or a widget header in a layer built on Qt Core.
 #
-#   cmake -DROOT=<tree> -DWIDGET_HEADERS=<file> -DPLATFORM_WIDGETS=<paths> -P checklayers.cmake
+#   cmake -DROOT=<tree> -DWIDGET_HEADERS=<file> -P checklayers.cmake
 #
 # ROOT is the tree whose layer folders are read; WIDGET_HEADERS a file naming every header
-# that Qt Widgets installs, one a line; PLATFORM_WIDGETS the files of platform/ that make its
-# widget part, relative to ROOT. Each fault is printed as "file:line: reason"; any fault fails.
+# that Qt Widgets installs, one a line. The platform layer's widget part is its folder
+# platform/dialogs/. Each fault is printed as "file:line: reason"; any fault fails.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable ROOT WIDGET_HEADERS PLATFORM_WIDGETS)
+foreach(variable ROOT WIDGET_HEADERS)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "checklayers: ${variable} is not set")
     endif()
@@ -36,13 +36,11 @@ list(TRANSFORM widget_headers TOLOWER)
 if(NOT "qwidget" IN_LIST widget_headers)
     message(FATAL_ERROR "checklayers: ${WIDGET_HEADERS} does not name Qt Widgets' headers")
 endif()
-list(TRANSFORM PLATFORM_WIDGETS TOLOWER)
 
 # The layer of a file, from its path relative to ROOT.
 function(layer_of path out)
     string(REGEX MATCH "^[^/]+" folder "${path}")
-    string(TOLOWER "${path}" lower)
-    if(folder STREQUAL "platform" AND lower IN_LIST PLATFORM_WIDGETS)
+    if(path MATCHES "^platform/dialogs/")
         set(${out} platform_widgets PARENT_SCOPE)
     elseif(folder IN_LIST layer_folders)
         set(${out} ${folder} PARENT_SCOPE)

@@ -6,7 +6,6 @@ cmake_minimum_required(VERSION 3.25)
 
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -DROOT=${FIXTURE} -DWIDGET_HEADERS=${WIDGET_HEADERS}
-            "-DPLATFORM_WIDGETS=platform/dialog.cpp;platform/dialog.h"
             -P "${CMAKE_CURRENT_LIST_DIR}/checklayers.cmake"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output

@@ -3,5 +3,5 @@
 #include <QMainWindow>
 
 #include "cli/run.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "session/core.h"

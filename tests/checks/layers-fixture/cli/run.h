@@ -4,5 +4,5 @@
 #include <QMessageBox> // planted
 
 #include "app/window.h" // planted
-#include "platform/dialog.h" // planted
+#include "platform/dialogs/dialog.h" // planted
 #include "session/core.h"

@@ -1,6 +1,0 @@
-#include "platform/display.h"
-
-std::optional<QString> unreachableDisplay()
-{
-    return std::nullopt; // a Windows desktop always has its screen
-}
