@@ -5,10 +5,8 @@
 #include <optional>
 
 #include "model/appstate.h"
+#include "platform/backend.h" // patchConfigFileName
 #include "platform/failure.h"
-
-// The patch configuration that the patcher reads from the program directory.
-inline const QString patchConfigFileName = QStringLiteral("config.pl");
 
 // Writes the changed speed masks into the config.pl at filePath, replacing the file whole or
 // not at all. A failure names the file as shownName.
