@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
-
-// The media code table that the analyzer writes into the program directory.
-inline const QString codeTableFileName = QStringLiteral("fe_input.dat");
+// The media code table that the analyzer writes into the program directory is named with the
+// back ends' other names (codeTableFileName).
+#include "platform/run/backend.h"

@@ -12,7 +12,8 @@
 //   start-up:  process start to the first painted expose (on the server), against its floor,
 //              a bare window with one label, each turn in an order drawn at random; a bare
 //              window, and ones with the program's kinds of controls (and icon), show where
-//              the distance lies;
+//              the distance lies; and the program again with Qt's local server for its
+//              channel between starts (bench/qt-channel.cpp), against its own socket;
 //   memory:    peak resident set on the user's road (Load, the real file dialog, the table's
 //              rows on the screen) against the bare window opening the same dialog;
 //   idle:      CPU time of waiting for a table that never comes, the bare window idling
@@ -20,7 +21,8 @@
 // Prints tab-separated "ROW figure floor ratio goal met" lines for bench/run.sh; a figure that
 // could not be taken is a miss.
 //
-// Usage: quarnel-outside-bench [TURNS] [POLL_SECONDS] [RENAME_TRIALS]
+// Usage: quarnel-outside-bench [TURNS] [POLL_SECONDS] [RENAME_TRIALS] [start-up]
+// (start-up: the start-up rows alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -347,6 +349,7 @@ int main(int argc, char *argv[])
     const int memoryTurns = 10; // the peak resident set varies little
     const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const int trials = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
+    const bool startUpOnly = argc > 4 && std::string(argv[4]) == "start-up";
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     std::fprintf(stderr, "platform %s, %d turns, %d s of polling, %d renames\n",
                  platform ? platform : "(default)", turns, pollSeconds, trials);
@@ -357,6 +360,10 @@ int main(int argc, char *argv[])
         fail("no temporary directory");
     const std::string top = dirTemplate;
     childLog = top + "/messages.log";
+    const auto removeAll = [&top] {
+        if (std::system(("rm -rf '" + top + "'").c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", top.c_str());
+    };
     const std::string table = makeTable(largest);
 
     // The analyzer of the user's road publishes the table as a real one must.
@@ -374,6 +381,8 @@ int main(int argc, char *argv[])
     writeFile(waiting + "/analyze.sh", "exit 0\n"); // a table that never comes by itself
 
     const std::string probe = QUARNEL_WINDOW_PROBE, bare = QUARNEL_BARE_WINDOW;
+    // The program with Qt's local server for the channel between starts (bench/qt-channel.cpp).
+    const std::string probeQtChannel = QUARNEL_WINDOW_PROBE_QT_CHANNEL;
 
     // Start-up in turns, one turn each first, so that none pays alone for cold caches. Each
     // turn starts the programs in an order of its own, drawn at random, so that every program
@@ -382,7 +391,8 @@ int main(int argc, char *argv[])
                                                        {bare, "--text"},
                                                        {probe},
                                                        {bare, "--controls"},
-                                                       {bare, "--controls", "--with-icon"}};
+                                                       {bare, "--controls", "--with-icon"},
+                                                       {probeQtChannel}};
     std::vector<std::vector<long long>> started(starts.size());
     for (const auto &command : starts)
         run(command);
@@ -393,13 +403,58 @@ int main(int argc, char *argv[])
         std::shuffle(order.begin(), order.end(), shuffled);
         for (const size_t p : order)
             started[p].push_back(run(starts[p]).startNs);
-        std::fprintf(stderr, "turn %d: bare %.1f ms, bare with text %.1f ms, window %.1f ms\n",
+        std::fprintf(stderr,
+                     "turn %d: bare %.1f ms, bare with text %.1f ms, window %.1f ms, with Qt's "
+                     "local server %.1f ms\n",
                      i + 1, double(started[0].back()) / 1e6, double(started[1].back()) / 1e6,
-                     double(started[2].back()) / 1e6);
+                     double(started[2].back()) / 1e6, double(started[5].back()) / 1e6);
     }
     const auto startNs = [&](size_t p) {
         return median(started[p]);
     };
+
+    const std::string screen =
+        platform && std::string(platform) == "xcb" ? "on the X server" : "offscreen (no X server)";
+    const auto ratio = [](long long figure, long long floor) {
+        return times(double(figure) / double(floor));
+    };
+    const auto startUpRows = [&] {
+        // The figure against its floor alone; the other bare windows only show where the distance
+        // lies.
+        const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(3),
+                        ci = startNs(4);
+        row("start-up to first expose " + screen + ": " + ms(w),
+            "bare window with a label: " + ms(t), ratio(w, t), "<= 1.05x",
+            met(double(w) <= 1.05 * double(t)));
+        row("  bare window, same controls and icon: " + ms(ci),
+            "bare window with a label: " + ms(t), ratio(ci, t), "-", "-");
+        row("  bare window, same controls: " + ms(c), "bare window with a label: " + ms(t),
+            ratio(c, t), "-", "-");
+        row("  bare window: " + ms(b), "bare window with a label: " + ms(t), ratio(b, t), "-", "-");
+        // What Qt's local server would cost the start for the channel between starts, against the
+        // program's own socket: each turn's difference, as both started in the same turns.
+        std::vector<long long> qtMinusOwn;
+        for (size_t i = 0; i < started[2].size(); ++i)
+            qtMinusOwn.push_back(started[5][i] - started[2][i]);
+        const long long q = startNs(5), cost = median(qtMinusOwn);
+        const auto spread = [](const std::vector<long long> &v) {
+            return ms(percentile(v, 0.25)) + " to " + ms(percentile(v, 0.75));
+        };
+        char share[32];
+        std::snprintf(share, sizeof share, "%+.1f%%", 100.0 * double(cost) / double(w));
+        row("  start-up with Qt's local server for the channel between starts: " + ms(q) +
+                " (middle half " + spread(started[5]) + ")",
+            "with the program's own socket: " + ms(w) + " (middle half " + spread(started[2]) + ")",
+            ratio(q, w), "-", "-");
+        row("    Qt's local server's cost, median of the turns' differences: " + ms(cost) + " (" +
+                share + " of the start-up; middle half " + spread(qtMinusOwn) + ")",
+            "-", "-", "-", "-");
+    };
+    if (startUpOnly) {
+        startUpRows();
+        removeAll();
+        return 0;
+    }
 
     // Peak memory, in turns of their own: a large table's road ending just before a start
     // would slow that start.
@@ -523,15 +578,8 @@ int main(int argc, char *argv[])
         idle.join();
     }
 
-    std::string cleanup = "rm -rf '" + top + "'";
-    if (std::system(cleanup.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", top.c_str());
+    removeAll();
 
-    const std::string screen =
-        platform && std::string(platform) == "xcb" ? "on the X server" : "offscreen (no X server)";
-    const auto ratio = [](long long figure, long long floor) {
-        return times(double(figure) / double(floor));
-    };
     const long long drawnMedian = median(toDrawn), plainMedian = median(plainToDrawn);
     row("table renamed -> rows drawn " + screen + ", median of " + std::to_string(trials) + ": " +
             ms(drawnMedian),
@@ -588,16 +636,7 @@ int main(int argc, char *argv[])
             "-", "-", "-", "-");
     }
 
-    // The figure against its floor alone; the other bare windows only show where the distance
-    // lies.
-    const long long b = startNs(0), t = startNs(1), w = startNs(2), c = startNs(3), ci = startNs(4);
-    row("start-up to first expose " + screen + ": " + ms(w), "bare window with a label: " + ms(t),
-        ratio(w, t), "<= 1.05x", met(double(w) <= 1.05 * double(t)));
-    row("  bare window, same controls and icon: " + ms(ci), "bare window with a label: " + ms(t),
-        ratio(ci, t), "-", "-");
-    row("  bare window, same controls: " + ms(c), "bare window with a label: " + ms(t), ratio(c, t),
-        "-", "-");
-    row("  bare window: " + ms(b), "bare window with a label: " + ms(t), ratio(b, t), "-", "-");
+    startUpRows();
 
     const long long bareRss = rssKiB(0), dialogRss = rssKiB(1), roadRss = rssKiB(2);
     const long long roadOneRss = rssKiB(3);

@@ -6,9 +6,7 @@
 
 #include "model/appstate.h"
 #include "platform/failure.h"
-
-// The patch configuration that the patcher reads from the program directory.
-inline const QString patchConfigFileName = QStringLiteral("config.pl");
+#include "platform/run/backend.h" // patchConfigFileName
 
 // Writes the changed speed masks into the config.pl at filePath, replacing the file whole or
 // not at all. A failure names the file as shownName.

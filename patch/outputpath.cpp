@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "platform/files/samefile.h"
+#include "platform/run/backend.h"
 
 namespace {
 
@@ -20,9 +21,12 @@ constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
 
 QStringList programFileNames()
 {
-    return {QStringLiteral("config.pl"),  QStringLiteral("fe_input.dat"),
-            QStringLiteral("analyze.sh"), QStringLiteral("analyze.bat"),
-            QStringLiteral("quarnel.sh"), QStringLiteral("quarnel.bat")};
+    QStringList names{patchConfigFileName, codeTableFileName};
+    for (const OsFamily os : {OsFamily::Unix, OsFamily::Windows}) {
+        for (const Backend backend : {Backend::Analyzer, Backend::Patcher})
+            names.append(backendScriptName(backend, os));
+    }
+    return names;
 }
 
 bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,

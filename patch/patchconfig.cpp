@@ -9,9 +9,12 @@
 #include <charconv>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
-#include <emmintrin.h>
+// Every processor that the program is built for (x86-64) has SSE2, and a code's bytes are
+// classified with it alone: a build for another processor stops here.
+#if !defined(__SSE2__) && !defined(_M_X64) && !defined(_M_AMD64)
+#error "patchconfig.cpp classifies a code's bytes with SSE2"
 #endif
+#include <emmintrin.h>
 
 namespace {
 
@@ -64,7 +67,6 @@ static_assert(MediaCodeRecord::codeLength == 32, "a code's bytes are kept in 32-
 CodeBytes classify(const char *code)
 {
     CodeBytes bytes;
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
     // 16 bytes at a time: every changed code of the largest tables passes here. The unsigned
     // range tests are "x - low <= high - low", done with an unsigned minimum. A second half of
     // fill alone, as in most codes, needs no more than its spaces.
@@ -85,16 +87,6 @@ CodeBytes classify(const char *code)
         bytes.wordBytes |= quint32(_mm_movemask_epi8(isWord)) << shift;
         bytes.digits |= quint32(_mm_movemask_epi8(isDigit)) << shift;
     }
-#else
-    for (int i = 0; i < MediaCodeRecord::codeLength; ++i) {
-        const auto byte = static_cast<unsigned char>(code[i]);
-        const bool letter = static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
-        const bool digit = static_cast<unsigned char>(byte - '0') < 10;
-        bytes.spaces |= quint32(byte == ' ') << i;
-        bytes.wordBytes |= quint32(letter | digit | (byte == '_')) << i;
-        bytes.digits |= quint32(digit) << i;
-    }
-#endif
     return bytes;
 }
 

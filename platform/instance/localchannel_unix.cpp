@@ -1,3 +1,17 @@
+// The channel between starts on Unix: a socket of the program's own rather than Qt's local
+// server (which Windows uses, localchannel_win.cpp), for two reasons.
+// - Every start pays for it. Qt's server comes with Qt Network, one more library to load
+//   before the window: measured from outside (bench/outside.cpp: the program's start-up to its
+//   first drawn window with Qt 6.4's server against this socket, in turns drawn at random), it
+//   cost 1.1 ms of a 45.6 ms start, 2.4 % (median of 1,600 turns' differences in four runs on
+//   a loaded machine, 95 % interval 1.8 to 3.5 %; the runs alone 1.6 to 4.0 %), more than the
+//   2 % that the channel may take of a start; a quiet machine's start, half as long, would
+//   lose a larger share.
+// - It would not keep what this one keeps. Asked for a socket of this user's alone, Qt 6.4's
+//   server binds it in a folder of its own and renames it over whatever is at the address, so
+//   that two starts at once both listen and neither learns that the name is taken; and an
+//   accept that fails, out of descriptors, closes the server and removes its socket, so that
+//   the next start runs as a second front end in the same folder.
 #include "platform/instance/localchannel.h"
 
 #include <QFile>

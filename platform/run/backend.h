@@ -21,6 +21,11 @@ constexpr OsFamily hostOs()
 // "analyze.bat" and "quarnel.bat" on Windows, "analyze.sh" and "quarnel.sh" elsewhere.
 QString backendScriptName(Backend backend, OsFamily os = hostOs());
 
+// The two files that the front end and the back ends exchange in the program directory: the
+// media code table that the analyzer writes, and the patch configuration that the patcher reads.
+inline const QString codeTableFileName = QStringLiteral("fe_input.dat");
+inline const QString patchConfigFileName = QStringLiteral("config.pl");
+
 // How a back end is started: a program with its arguments, or on Windows a cmd.exe command line.
 struct LaunchPlan {
     QString program;
