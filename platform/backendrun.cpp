@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -199,11 +198,13 @@ Failure BackendRun::couldNotStart(const QString &reason, const QString &details)
 }
 
 std::optional<Failure> BackendRun::start(Backend backend, const QStringList &paths,
-                                         const Terminal &terminal)
+                                         const QString &programDir, const Terminal &terminal,
+                                         LateStart lateStart)
 {
-    const QString directory = ProgramDir();
+    const QString &directory = programDir;
     m_script = backendScriptName(backend);
     m_terminalName = QFileInfo(terminal.program).fileName();
+    m_lateStart = lateStart;
     if (auto failure = checkBackendReady(directory, m_script))
         return failure;
     const QString temp = QDir::tempPath();
@@ -233,19 +234,47 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     m_ticks = 0;
     if (auto failure = launch(process, *plan))
         return failure;
+    // As the user would type it: the back end's own command line, without the tracking.
+    const std::optional<LaunchPlan> shown = launchPlan(backend, paths, hostOs(), directory);
+    m_lastRun = LastRun{m_script, shown ? commandLineText(*shown) : QString(), {}};
     m_watch->start();
     return std::nullopt;
+}
+
+void BackendRun::backendEnded(const RunEnd &end, bool workersLeft)
+{
+    m_ended = true;
+    // One of the processes it started may still deliver its result: the end waits for them.
+    if (workersLeft)
+        m_heldEnd = end;
+    else
+        finishWith({.kind = RunOutcome::Kind::Ended, .end = end});
+}
+
+void BackendRun::workersGone()
+{
+    finishWith({.kind = RunOutcome::Kind::WorkersGone, .end = m_heldEnd.value_or(RunEnd{})});
+}
+
+void BackendRun::terminalFailed(const Failure &failure)
+{
+    finishWith({.kind = RunOutcome::Kind::FailedToStart, .failure = failure});
+}
+
+void BackendRun::finishWith(const RunOutcome &outcome)
+{
+    finish();
+    if (outcome.kind != RunOutcome::Kind::Stopped)
+        m_lastRun.end = outcome.end;
+    emit finished(outcome); // last: a listener may delete the run
 }
 
 void BackendRun::finish()
 {
     m_ended = true;
+    m_over = true;
+    m_heldEnd.reset();
     m_watch->stop();
-}
-
-bool BackendRun::awaitsLateStart() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&BackendRun::notStartedYet));
 }
 
 Failure BackendRun::couldNotEnd(const QString &reason) const
@@ -316,7 +345,7 @@ void BackendRun::stopDone(const std::optional<Failure> &failure)
 {
     m_stopTimer->stop();
     m_stopping = false;
-    emit stopped(failure);
+    finishWith({.kind = RunOutcome::Kind::Stopped, .failure = failure});
 }
 
 QStringList removeStaleRunFolders()
