@@ -36,7 +36,7 @@ CommandLineClient::CommandLineClient(CommandLineRun run, QObject *parent)
     connect(session, &Session::tableAppeared, this, &CommandLineClient::readTable);
     connect(session, &Session::tableFinal, this, &CommandLineClient::tableFinal);
     connect(session, &Session::reported, this, &CommandLineClient::reported);
-    connect(session, &Session::patchFinished, this, &CommandLineClient::patchFinished);
+    connect(session, &Session::patcherFinished, this, &CommandLineClient::patchFinished);
     connect(watch, &InterruptWatch::interrupted, this, &CommandLineClient::interrupted);
 }
 

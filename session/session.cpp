@@ -37,13 +37,16 @@ Session::Session(QObject *parent)
     connect(m_recoveryTimer, &QTimer::timeout, this, &Session::keepRecovery);
     connect(analysis, &FirmwareAnalysis::started, this,
             [this](const std::optional<Failure> &f) { emit reported(analysisStarted(f)); });
-    connect(analysis, &FirmwareAnalysis::notStartedYet, this, &Session::notStartedYet);
+    connect(analysis, &FirmwareAnalysis::notStartedYet, this, &Session::reportNotStartedYet);
     connect(analysis, &FirmwareAnalysis::finished, this, &Session::lastRunChanged);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
-    connect(analysis, &FirmwareAnalysis::tableFinal, this, &Session::tableFinalReached);
-    connect(analysis, &FirmwareAnalysis::tableMissing, this, &Session::tableMissing);
-    connect(patcher, &Patcher::notStartedYet, this, &Session::notStartedYet);
-    connect(patcher, &Patcher::finished, this, &Session::patcherFinished);
+    connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
+        reportLeftover();
+        emit tableFinal();
+    });
+    connect(analysis, &FirmwareAnalysis::tableMissing, this, &Session::reportMissingTable);
+    connect(patcher, &Patcher::notStartedYet, this, &Session::reportNotStartedYet);
+    connect(patcher, &Patcher::finished, this, &Session::finishPatch);
 }
 
 Report Session::startUp()
@@ -344,20 +347,19 @@ void Session::replaceRows(CodeRows rows)
     emit rowsReplaced();
 }
 
-void Session::notStartedYet(const Failure &notice)
+void Session::reportNotStartedYet(const Failure &notice)
 {
     emit reported(Reports::notStartedYet(notice));
 }
 
-void Session::tableFinalReached()
+void Session::reportLeftover()
 {
     if (m_pendingLeftover > 0)
         emit reported({.warning = leftoverWarning(codeTableFileName, m_pendingLeftover)});
     m_pendingLeftover = 0;
-    emit tableFinal();
 }
 
-void Session::tableMissing(const RunOutcome &outcome)
+void Session::reportMissingTable(const RunOutcome &outcome)
 {
     if (outcome.kind == RunOutcome::Kind::FailedToStart) {
         emit reported(Reports::analyzerNotStarted(*outcome.failure));
@@ -368,21 +370,21 @@ void Session::tableMissing(const RunOutcome &outcome)
                   Reports::analyzerEnded(outcome.end, QFileInfo(analysis->tablePath()).isDir())));
 }
 
-void Session::patcherFinished(int operation, const QString &outputPath, const RunOutcome &outcome)
+void Session::finishPatch(int operation, const QString &outputPath, const RunOutcome &outcome)
 {
     if (operation == m_lastPatchRun)
         emit lastRunChanged();
     if (outcome.kind == RunOutcome::Kind::FailedToStart) {
-        patchEnded(operation);
+        takePatchRun(operation);
         emit reported(outcomeOf(operation, Reports::failed(*outcome.failure)));
-        emit patchFinished(false);
+        emit patcherFinished(false);
         return;
     }
     const RunEnd &end = outcome.end;
     const std::optional<FileIdentity> outputAfter = fileIdentity(outputPath);
     // The patched firmware holds the masks that config.pl held when its run started, unless
     // another run wrote it too.
-    const std::optional<PatchRun> ended = patchEnded(operation);
+    const std::optional<PatchRun> ended = takePatchRun(operation);
     using Output = Reports::Output;
     const Output output = !outputAfter                                   ? Output::Missing
                           : ended && ended->outputBefore == *outputAfter ? Output::Unchanged
@@ -393,10 +395,10 @@ void Session::patcherFinished(int operation, const QString &outputPath, const Ru
         keepRecovery();
     }
     emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, output)));
-    emit patchFinished(end.exitStatus == 0 && output == Output::Written);
+    emit patcherFinished(end.exitStatus == 0 && output == Output::Written);
 }
 
-std::optional<Session::PatchRun> Session::patchEnded(int operation)
+std::optional<Session::PatchRun> Session::takePatchRun(int operation)
 {
     for (qsizetype i = 0; i < m_patchRuns.size(); ++i) {
         if (m_patchRuns.at(i).operation == operation)

@@ -132,7 +132,7 @@ signals:
     void lastRunChanged();
     // A patcher run has ended, after its report: written when it ended with status 0 and left
     // its output file.
-    void patchFinished(bool written);
+    void patcherFinished(bool written);
 
 private:
     // A patcher run until it ends, named by its operation's number: the masks that config.pl
@@ -152,15 +152,17 @@ private:
     // The recovery file made to hold the unwritten edits now, or removed when there are none.
     void keepRecovery();
     void masksEdited(int first, int last);
-    // What the back ends tell, as the analysis and the patcher pass it on.
-    void notStartedYet(const Failure &notice);
-    void tableFinalReached();
-    void tableMissing(const RunOutcome &outcome);
-    void patcherFinished(int operation, const QString &outputPath, const RunOutcome &outcome);
+    // The steps that take what the analysis and the patcher tell: each reports it, and
+    // finishPatch ends the Patch of that operation.
+    void reportNotStartedYet(const Failure &notice);
+    // The incomplete record of a table read while its analyzer still ran, now that it is final.
+    void reportLeftover();
+    void reportMissingTable(const RunOutcome &outcome);
+    void finishPatch(int operation, const QString &outputPath, const RunOutcome &outcome);
     // The analyzer's start, now or once an earlier run has ended: what the wait reports.
     Report analysisStarted(const std::optional<Failure> &failure);
     // The patcher run of that operation, which has ended and is no longer in progress.
-    std::optional<PatchRun> patchEnded(int operation);
+    std::optional<PatchRun> takePatchRun(int operation);
     // Whether an operation begun after the given one is still in progress.
     bool laterInProgress(int operation) const;
     // The report of an operation's outcome, its status set aside while a later one is in
