@@ -628,6 +628,31 @@ private slots:
 #endif
     }
 
+    // A failed back end whose terminal still holds its window has told its end; a stop then
+    // ends the window and tells of that too, as a Load after a failed analysis waits for it.
+    void stopAsync_afterTheEnd_endsTheHeldWindowAndTellsOfIt()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a back end on Windows runs in a console window, not a terminal program");
+#else
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s, ProgramDirFixture::exitWith(3));
+        // A terminal whose keyboard never gives a key: the window waits after the failure.
+        const QString terminal = dir.writeTerminal("shift\nsleep 60 | \"$@\"\n");
+        BackendRun run;
+        RunStops reported(run);
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {terminal, false},
+                           LateStart::Fails));
+        QUARNEL_TRY_COMPARE(reported.ends, 1);
+        QVERIFY(run.hasEnded() && run.anyProcessLeft());
+        run.stopAsync();
+        QUARNEL_TRY_COMPARE(reported.stops.size(), size_t(1));
+        QCOMPARE(reported.stops.front(), std::nullopt);
+        QVERIFY(!run.anyProcessLeft());
+        QCOMPARE(reported.ends, 1);
+#endif
+    }
+
     void stopAsync_endsABatchFileAndWhatItStarted()
     {
 #ifndef Q_OS_WIN
