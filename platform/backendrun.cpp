@@ -201,11 +201,10 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
                                          const QString &programDir, const Terminal &terminal,
                                          LateStart lateStart)
 {
-    const QString &directory = programDir;
     m_script = backendScriptName(backend);
     m_terminalName = QFileInfo(terminal.program).fileName();
     m_lateStart = lateStart;
-    if (auto failure = checkBackendReady(directory, m_script))
+    if (auto failure = checkBackendReady(programDir, m_script))
         return failure;
     const QString temp = QDir::tempPath();
     m_dir = std::make_unique<QTemporaryDir>(temp + u'/' + runFolderPrefix + u"XXXXXX"_s);
@@ -221,7 +220,7 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
         owner.commit();
     }
     const std::optional<LaunchPlan> plan =
-        trackedLaunchPlan(backend, paths, hostOs(), directory, terminal, m_dir->path());
+        trackedLaunchPlan(backend, paths, hostOs(), programDir, terminal, m_dir->path());
     if (!plan)
         return couldNotStart(
             tr("A path holds a line break or a double quote, which %1 cannot receive.")
@@ -230,12 +229,12 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     QProcess process;
     process.setProgram(plan->program);
     process.setArguments(plan->arguments);
-    process.setWorkingDirectory(directory);
+    process.setWorkingDirectory(programDir);
     m_ticks = 0;
     if (auto failure = launch(process, *plan))
         return failure;
     // As the user would type it: the back end's own command line, without the tracking.
-    const std::optional<LaunchPlan> shown = launchPlan(backend, paths, hostOs(), directory);
+    const std::optional<LaunchPlan> shown = launchPlan(backend, paths, hostOs(), programDir);
     m_lastRun = LastRun{m_script, shown ? commandLineText(*shown) : QString(), {}};
     m_watch->start();
     return std::nullopt;
