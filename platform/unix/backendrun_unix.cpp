@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The ticks of the watch a terminal program has to start the back end before the wait is
-// told of (or, where no one waits for a late start, a terminal that ended counts as failed).
+// told of (or, where no late start is awaited, a terminal that ended counts as failed).
 constexpr int launcherGraceTicks = 50;
 
 QByteArray outputTail(const QString &path)
