@@ -1,57 +1,48 @@
 #include "analysis/firmwareanalysis.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QTimer>
 
-#include <utility>
-
+#include "analysis/supersedingruns.h"
 #include "analysis/tablefile.h"
-#include "platform/files/changeevents.h"
+#include "analysis/tablewatch.h"
 #include "platform/run/backend.h"
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int pollInterval = 100;       // milliseconds
-constexpr int unheardPollInterval = 15; // where the folder's change events cannot be trusted
-
-} // namespace
 
 FirmwareAnalysis::FirmwareAnalysis(QObject *parent)
     : QObject(parent)
-    , ticker(new QTimer(this))
-    , watcher(new QFileSystemWatcher(this))
+    , watch(new TableWatch(this))
+    , runs(new SupersedingRuns(this))
 {
-    ticker->setObjectName(u"ticker"_s);
-    ticker->setInterval(pollInterval);
-    connect(ticker, &QTimer::timeout, this, &FirmwareAnalysis::poll);
-    watcher->setObjectName(u"watcher"_s);
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FirmwareAnalysis::poll);
-    connect(watcher, &QFileSystemWatcher::fileChanged, this, &FirmwareAnalysis::poll);
+    connect(watch, &TableWatch::tableAppeared, this, &FirmwareAnalysis::tableAppeared);
+    connect(watch, &TableWatch::tableFinal, this, &FirmwareAnalysis::tableFinal);
+    connect(runs, &SupersedingRuns::cleared, this, [this](const std::optional<Failure> &failure) {
+        emit started(failure ? failure : startAnalyzer());
+    });
+    connect(runs, &SupersedingRuns::notStartedYet, this, [this](const Failure &notice) {
+        if (isWaiting())
+            emit notStartedYet(notice);
+    });
+    connect(runs, &SupersedingRuns::finished, this, &FirmwareAnalysis::runFinished);
 }
 
 std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
                                                const QString &firmwarePath)
 {
-    stopWaiting();
-    told.reset();
-    endBeforeWorkers.reset();
+    watch->stop();
+    m_programDir = programDir;
     folder = QDir(programDir).absolutePath();
-    if (endEarlierRunFirst(firmwarePath))
+    firmware = firmwarePath;
+    if (auto failure = runs->makeWay())
+        return failure;
+    if (runs->isClearing())
         return std::nullopt;
-    if (run) {
-        const std::optional<Failure> failure = run->stop();
-        delete run;
-        run = nullptr;
-        if (failure)
-            return failure;
-    }
+    return startAnalyzer();
+}
+
+std::optional<Failure> FirmwareAnalysis::startAnalyzer()
+{
     // Only an ordinary file (or a link, which goes alone) is a stale table. Anything else of
     // that name stays; the analyzer then cannot write there, and its end says why.
     if (const QFileInfo info(tablePath()); info.isSymLink() || info.isFile()) {
@@ -61,40 +52,18 @@ std::optional<Failure> FirmwareAnalysis::start(const QString &programDir,
                                .arg(codeTableFileName),
                            stale.errorString()};
     }
-    run = new BackendRun(this);
-    connect(run, &BackendRun::ended, this, &FirmwareAnalysis::runEnded);
-    connect(run, &BackendRun::failedToStart, this, &FirmwareAnalysis::runFailedToStart);
-    connect(run, &BackendRun::workersEnded, this, &FirmwareAnalysis::runWorkersEnded);
-    connect(run, &BackendRun::notStartedYet, this, [this](const Failure &notice) {
-        if (isWaiting())
-            emit analyzerNotStartedYet(notice);
-    });
-    if (auto failure = run->start(Backend::Analyzer, {firmwarePath}, findTerminal())) {
-        delete run;
-        run = nullptr;
+    if (auto failure = runs->start(Backend::Analyzer, {firmware}, m_programDir, findTerminal(),
+                                   LateStart::Awaited))
         return failure;
-    }
-    watcher->addPath(folder);
-    ticker->setInterval(changeEventsTrusted(folder) ? pollInterval : unheardPollInterval);
-    ticker->start();
+    m_lastRun = runs->current()->lastRun();
+    watch->start(folder);
     return std::nullopt;
 }
 
 std::optional<Failure> FirmwareAnalysis::stop()
 {
-    stopWaiting();
-    endBeforeWorkers.reset();
-    std::optional<Failure> failure;
-    for (BackendRun **which : {&ending, &run}) {
-        BackendRun *stopped = std::exchange(*which, nullptr);
-        if (!stopped)
-            continue;
-        stopped->disconnect(this);
-        if (std::optional<Failure> left = stopped->stop(); left && !failure)
-            failure = left;
-        stopped->deleteLater();
-    }
-    return failure;
+    watch->stop();
+    return runs->stop();
 }
 
 QString FirmwareAnalysis::tablePath() const
@@ -104,133 +73,37 @@ QString FirmwareAnalysis::tablePath() const
 
 bool FirmwareAnalysis::isWaiting() const
 {
-    return ticker->isActive();
+    return watch->isWaiting();
+}
+
+bool FirmwareAnalysis::isEndingEarlierRun() const
+{
+    return runs->isClearing();
 }
 
 bool FirmwareAnalysis::analyzerRunning() const
 {
-    // An end held back for the workers the analyzer left running: one of them may still be
+    // Until the workers that the analyzer left running are gone: one of them may still be
     // writing the table.
-    return run && (!run->hasEnded() || endBeforeWorkers);
+    return runs->current() && !runs->current()->hasEnded();
 }
 
-void FirmwareAnalysis::poll()
+void FirmwareAnalysis::lookAgain()
 {
-    if (!isWaiting())
-        return;
-    const QFileInfo table(tablePath());
-    if (!table.isFile() || table.isHidden())
-        return;
-    const bool running = analyzerRunning();
-    if (running && table.size() == 0)
-        return;
-    // The time stamp costs a conversion to local time: it is taken only where it tells
-    // something, of a table already told of or of one the analyzer may still write. A table
-    // first seen after the analyzer's end ends the wait, and nothing asks of it again.
-    bool changed = true;
-    if (running || told) {
-        const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
-        changed = !told || *told != now;
-        told = now;
-    }
-    // While the analyzer runs, the table may yet be written in place; once it has ended, the
-    // wait is over.
-    if (running && changed && !watcher->files().contains(table.filePath()))
-        watcher->addPath(table.filePath());
-    if (!running)
-        endWaiting();
-    if (changed)
-        emit tableAppeared();
-    if (!running)
-        emit tableFinal();
+    watch->lookAgain();
 }
 
-void FirmwareAnalysis::runEnded(const RunEnd &end)
+void FirmwareAnalysis::runFinished(const RunOutcome &outcome)
 {
-    if (deferUntilWorkersEnd(end))
-        return;
-    emit runFinished(end);
-    // A table written just before the end is read, not reported missing.
-    poll();
-    if (isWaiting() && !told)
-        emit analyzerEnded(end);
-}
-
-void FirmwareAnalysis::runFailedToStart(const Failure &failure)
-{
-    emit runFinished({});
-    if (!isWaiting())
-        return;
-    stopWaiting();
-    emit analyzerFailedToStart(failure);
-}
-
-void FirmwareAnalysis::stopWaiting()
-{
-    ticker->stop();
-    unwatch();
-}
-
-void FirmwareAnalysis::endWaiting()
-{
-    ticker->stop();
-    // After the table it waited for is on the screen: a watch is slow to remove.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isWaiting())
-                unwatch();
-        },
-        Qt::QueuedConnection);
-}
-
-void FirmwareAnalysis::unwatch()
-{
-    if (const QStringList watched = watcher->directories() + watcher->files(); !watched.isEmpty())
-        watcher->removePaths(watched);
-}
-
-bool FirmwareAnalysis::endEarlierRunFirst(const QString &firmwarePath)
-{
-    // A table that appears while a process of the earlier run lives may be its, so the
-    // stale table is removed and the analyzer started only once every one of them is gone.
-    if (!ending && !(run && run->anyProcessLeft()))
-        return false;
-    pendingFirmware = firmwarePath;
-    if (!ending) {
-        ending = std::exchange(run, nullptr);
-        // Once: a run that could not be ended is kept and asked again at the next start.
-        connect(ending, &BackendRun::stopped, this, &FirmwareAnalysis::earlierRunStopped,
-                Qt::UniqueConnection);
-        ending->stopAsync();
-    }
-    return true;
-}
-
-void FirmwareAnalysis::earlierRunStopped(const std::optional<Failure> &failure)
-{
-    BackendRun *ended = std::exchange(ending, nullptr);
-    if (failure) {
-        // Kept, so that the next start tries again to end what is left of it.
-        run = ended;
-        emit delayedStartDone(failure);
+    m_lastRun = runs->current()->lastRun();
+    emit finished(outcome);
+    if (outcome.kind == RunOutcome::Kind::FailedToStart) {
+        if (!isWaiting())
+            return;
+        watch->stop();
+        emit tableMissing(outcome);
         return;
     }
-    ended->deleteLater();
-    emit delayedStartDone(start(folder, pendingFirmware));
-}
-
-bool FirmwareAnalysis::deferUntilWorkersEnd(const RunEnd &end)
-{
-    if (!end.workersLeft)
-        return false;
-    endBeforeWorkers = end;
-    endBeforeWorkers->workersLeft = false;
-    return true;
-}
-
-void FirmwareAnalysis::runWorkersEnded()
-{
-    if (const std::optional<RunEnd> end = std::exchange(endBeforeWorkers, std::nullopt))
-        runEnded(*end);
+    if (watch->analyzerEnded())
+        emit tableMissing(outcome);
 }

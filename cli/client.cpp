@@ -36,7 +36,7 @@ CommandLineClient::CommandLineClient(CommandLineRun run, QObject *parent)
     connect(session, &Session::tableAppeared, this, &CommandLineClient::readTable);
     connect(session, &Session::tableFinal, this, &CommandLineClient::tableFinal);
     connect(session, &Session::reported, this, &CommandLineClient::reported);
-    connect(session, &Session::patchFinished, this, &CommandLineClient::patchFinished);
+    connect(session, &Session::patcherFinished, this, &CommandLineClient::patchFinished);
     connect(watch, &InterruptWatch::interrupted, this, &CommandLineClient::interrupted);
 }
 
@@ -44,7 +44,7 @@ void CommandLineClient::start()
 {
     // Nothing of a window that holds the folder is touched: the claim comes first.
     if (const std::optional<Failure> failure = claim->claim(ProgramDir())) {
-        show({{}, failure, {}, {}});
+        show({.failure = failure});
         return end(1);
     }
     // The window's first status, which asks for a Load, stays unsaid.
@@ -138,7 +138,7 @@ void CommandLineClient::end(int exitCode)
     m_ended = true;
     // No back end outlives the run, as none would be watched any more.
     if (const std::optional<Failure> failure = session->endRuns()) {
-        show({{}, failure, {}, {}});
+        show({.failure = failure});
         exitCode = exitCode == 0 ? 1 : exitCode;
     }
     emit finished(exitCode);

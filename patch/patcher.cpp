@@ -7,33 +7,25 @@ Patcher::Patcher(QObject *parent)
 {
 }
 
-std::optional<Failure> Patcher::start(int number, const QString &firmwarePath,
-                                      const QString &outputPath)
+std::optional<Failure> Patcher::start(int number, const QString &programDir,
+                                      const QString &firmwarePath, const QString &outputPath)
 {
     auto *run = new BackendRun(this);
-    connect(run, &BackendRun::ended, this, [this, run, number, outputPath](const RunEnd &end) {
-        if (end.workersLeft) { // one of the processes it started may still write the output
-            connect(run, &BackendRun::workersEnded, this, [this, run, number, outputPath, end] {
+    connect(run, &BackendRun::finished, this,
+            [this, run, number, outputPath](const RunOutcome &outcome) {
+                if (number == m_newest)
+                    m_lastRun = run->lastRun();
                 run->deleteLater();
-                RunEnd last = end;
-                last.workersLeft = false;
-                emit patcherEnded(number, outputPath, last);
+                emit finished(number, outputPath, outcome);
             });
-            return;
-        }
-        run->deleteLater();
-        emit patcherEnded(number, outputPath, end);
-    });
-    connect(run, &BackendRun::failedToStart, this,
-            [this, run, number, outputPath](const Failure &failure) {
-                run->deleteLater();
-                emit patcherFailedToStart(number, outputPath, failure);
-            });
-    connect(run, &BackendRun::notStartedYet, this, &Patcher::patcherNotStartedYet);
-    if (auto failure = run->start(Backend::Patcher, {firmwarePath, outputPath}, findTerminal())) {
+    connect(run, &BackendRun::notStartedYet, this, &Patcher::notStartedYet);
+    if (auto failure = run->start(Backend::Patcher, {firmwarePath, outputPath}, programDir,
+                                  findTerminal(), LateStart::Awaited)) {
         delete run;
         return failure;
     }
+    m_newest = number;
+    m_lastRun = run->lastRun();
     return std::nullopt;
 }
 

@@ -13,10 +13,10 @@
 // line belongs to the newest operation: while a later one is in progress, an earlier one's
 // status comes as earlier instead, for the line's tooltip.
 struct Report {
-    std::optional<QString> status;
-    std::optional<Failure> failure;
-    std::optional<QString> statusAfterMessage;
-    std::optional<QString> warning;
+    std::optional<QString> status = {};
+    std::optional<Failure> failure = {};
+    std::optional<QString> statusAfterMessage = {};
+    std::optional<QString> warning = {};
     std::optional<QString> information = {};
     std::optional<QString> earlier = {};
     // The file name in status or statusAfterMessage, if any: where the line is too short, the

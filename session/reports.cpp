@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 Report Reports::readyToLoad()
 {
-    return {tr("Click 'Load' to select a firmware."), {}, {}, {}};
+    return {.status = tr("Click 'Load' to select a firmware.")};
 }
 
 Report Reports::waitingForAnalysis(const std::optional<Failure> &notStarted)
@@ -21,7 +21,7 @@ Report Reports::waitingForAnalysis(const std::optional<Failure> &notStarted)
 
 Report Reports::endingEarlierAnalysis()
 {
-    return {tr("Ending the earlier analysis..."), {}, {}, {}};
+    return {.status = tr("Ending the earlier analysis...")};
 }
 
 Report Reports::notStartedYet(const Failure &notice)
@@ -31,7 +31,7 @@ Report Reports::notStartedYet(const Failure &notice)
 
 Report Reports::analyzerNotStarted(const Failure &failure)
 {
-    return {{}, failure, tr("Analysis could not be started."), {}};
+    return {.failure = failure, .statusAfterMessage = tr("Analysis could not be started.")};
 }
 
 Report Reports::analyzerEnded(const RunEnd &end, bool folderInTheWay)
@@ -45,30 +45,26 @@ Report Reports::analyzerEnded(const RunEnd &end, bool folderInTheWay)
         return report;
     }
     if (!end.exitStatus)
-        return {tr("Analysis failed."),
-                Failure{tr("The analyzer was ended before it wrote %1.").arg(codeTableFileName),
-                        QString(), end.lastLines},
-                {},
-                {}};
+        return {.status = tr("Analysis failed."),
+                .failure =
+                    Failure{tr("The analyzer was ended before it wrote %1.").arg(codeTableFileName),
+                            QString(), end.lastLines}};
     if (*end.exitStatus == 0)
-        return {{},
-                Failure{tr("The analyzer ended without writing %1.").arg(codeTableFileName),
-                        QString(), end.lastLines},
-                {},
-                {}};
-    return {tr("Analysis failed."),
-            Failure{tr("The analyzer ended with exit status %1 and wrote no %2.")
-                        .arg(QString::number(*end.exitStatus), codeTableFileName),
-                    QString(), end.lastLines},
-            {},
-            {}};
+        return {.failure =
+                    Failure{tr("The analyzer ended without writing %1.").arg(codeTableFileName),
+                            QString(), end.lastLines}};
+    return {.status = tr("Analysis failed."),
+            .failure = Failure{tr("The analyzer ended with exit status %1 and wrote no %2.")
+                                   .arg(QString::number(*end.exitStatus), codeTableFileName),
+                               QString(), end.lastLines}};
 }
 
 Report Reports::tableRead(const TableRead &table, const QString &firmwareName,
                           const QString &tableName)
 {
     if (table.failure)
-        return {{}, table.failure, tr("Media code table could not be read."), {}};
+        return {.failure = table.failure,
+                .statusAfterMessage = tr("Media code table could not be read.")};
     Report report;
     // The count goes in first and the name last, so that a "%1" in the file name stays as it is.
     report.status = tr("%1 (%n codes)", nullptr, int(table.rows.size())).arg(firmwareName);
@@ -87,33 +83,27 @@ Report Reports::patcherEnded(const QString &outputPath, const RunEnd &end, Outpu
         return patchFailed(
             {tr("The patcher ended with exit status %1.").arg(*end.exitStatus), {}, end.lastLines});
     // The edits stay as they are either way, for another try.
-    Report report;
-    report.status =
+    const QString status =
         output == Output::Missing     ? tr("The patcher ended, but %1 is missing.").arg(name)
         : output == Output::Unchanged ? tr("The patcher ended, but %1 was not changed.").arg(name)
                                       : tr("Patched firmware written to %1.").arg(name);
-    report.statusName = name;
-    return report;
+    return {.status = status, .statusName = name};
 }
 
 Report Reports::failed(const Failure &failure)
 {
-    return {{}, failure, {}, {}};
+    return {.failure = failure};
 }
 
 Report Reports::editsSaved(const QString &path)
 {
-    Report report;
-    report.statusName = QFileInfo(path).fileName();
-    report.status = tr("Edits saved to %1.").arg(report.statusName);
-    return report;
+    const QString name = QFileInfo(path).fileName();
+    return {.status = tr("Edits saved to %1.").arg(name), .statusName = name};
 }
 
 Report Reports::editsApplied(const QString &text)
 {
-    Report report;
-    report.information = text;
-    return report;
+    return {.information = text};
 }
 
 Report Reports::noEditFits(const QString &editsName, const QString &notCarried)
@@ -128,7 +118,7 @@ Report Reports::noEditFits(const QString &editsName, const QString &notCarried)
 
 Report Reports::patchFailed(const Failure &failure)
 {
-    return {tr("Patch failed."), failure, {}, {}};
+    return {.status = tr("Patch failed."), .failure = failure};
 }
 
 QString Reports::lastRuns(const std::optional<LastRun> &analyzer,

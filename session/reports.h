@@ -5,7 +5,6 @@
 
 #include "analysis/tablereader.h"
 #include "platform/run/backendrun.h"
-#include "session/lastrun.h"
 #include "session/report.h"
 
 // Every text the user reads about the back ends and their files: the analyzer, its table and

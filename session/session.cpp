@@ -35,33 +35,18 @@ Session::Session(QObject *parent)
     m_recoveryTimer->setInterval(500);
     m_recoveryTimer->setObjectName(u"recoveryTimer"_s);
     connect(m_recoveryTimer, &QTimer::timeout, this, &Session::keepRecovery);
+    connect(analysis, &FirmwareAnalysis::started, this,
+            [this](const std::optional<Failure> &f) { emit reported(analysisStarted(f)); });
+    connect(analysis, &FirmwareAnalysis::notStartedYet, this, &Session::reportNotStartedYet);
+    connect(analysis, &FirmwareAnalysis::finished, this, &Session::lastRunChanged);
     connect(analysis, &FirmwareAnalysis::tableAppeared, this, &Session::tableAppeared);
-    connect(analysis, &FirmwareAnalysis::analyzerEnded, this, &Session::analyzerEnded);
     connect(analysis, &FirmwareAnalysis::tableFinal, this, [this] {
-        if (m_pendingLeftover > 0)
-            emit reported({{}, {}, {}, leftoverWarning(codeTableFileName, m_pendingLeftover)});
-        m_pendingLeftover = 0;
+        reportLeftover();
         emit tableFinal();
     });
-    connect(analysis, &FirmwareAnalysis::analyzerFailedToStart, this,
-            [this](const Failure &f) { emit reported(Reports::analyzerNotStarted(f)); });
-    connect(analysis, &FirmwareAnalysis::delayedStartDone, this,
-            [this](const std::optional<Failure> &f) { emit reported(analysisStarted(f)); });
-    connect(analysis, &FirmwareAnalysis::analyzerNotStartedYet, this,
-            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
-    connect(patcher, &Patcher::patcherNotStartedYet, this,
-            [this](const Failure &f) { emit reported(Reports::notStartedYet(f)); });
-    connect(patcher, &Patcher::patcherEnded, this, &Session::patcherEnded);
-    connect(patcher, &Patcher::patcherFailedToStart, this,
-            [this](int operation, const QString &, const Failure &failure) {
-                if (operation == m_lastPatchRun)
-                    runEnded(Backend::Patcher, {});
-                patchEnded(operation);
-                emit reported(outcomeOf(operation, Reports::failed(failure)));
-                emit patchFinished(false);
-            });
-    connect(analysis, &FirmwareAnalysis::runFinished, this,
-            [this](const RunEnd &end) { runEnded(Backend::Analyzer, end); });
+    connect(analysis, &FirmwareAnalysis::tableMissing, this, &Session::reportMissingTable);
+    connect(patcher, &Patcher::notStartedYet, this, &Session::reportNotStartedYet);
+    connect(patcher, &Patcher::finished, this, &Session::finishPatch);
 }
 
 Report Session::startUp()
@@ -109,7 +94,7 @@ Report Session::load(const QString &path)
 Report Session::analysisStarted(const std::optional<Failure> &failure)
 {
     if (!failure)
-        runStarted(Backend::Analyzer, {m_state.firmwarePath});
+        emit lastRunChanged();
     return Reports::waitingForAnalysis(failure);
 }
 
@@ -330,10 +315,11 @@ Report Session::patch(const QString &outputPath)
     const int operation = m_operations + 1;
     // An output that is still the file it was has not been written, whatever the status says.
     std::optional<FileIdentity> outputBefore = fileIdentity(outputPath);
-    if (const auto failure = patcher->start(operation, m_state.firmwarePath, outputPath))
+    if (const auto failure =
+            patcher->start(operation, m_programDir, m_state.firmwarePath, outputPath))
         return Reports::failed(*failure);
     m_operations = m_lastPatchRun = operation;
-    runStarted(Backend::Patcher, {m_state.firmwarePath, outputPath});
+    emit lastRunChanged();
     PatchRun started{operation, outputPath, m_table, m_state.rows.masks(), outputBefore};
     for (PatchRun &other : m_patchRuns) {
         if (other.outputPath == outputPath)
@@ -361,20 +347,44 @@ void Session::replaceRows(CodeRows rows)
     emit rowsReplaced();
 }
 
-void Session::analyzerEnded(const RunEnd &end)
+void Session::reportNotStartedYet(const Failure &notice)
 {
-    emit reported(outcomeOf(m_loadOperation,
-                            Reports::analyzerEnded(end, QFileInfo(analysis->tablePath()).isDir())));
+    emit reported(Reports::notStartedYet(notice));
 }
 
-void Session::patcherEnded(int operation, const QString &outputPath, const RunEnd &end)
+void Session::reportLeftover()
 {
-    const std::optional<FileIdentity> outputAfter = fileIdentity(outputPath);
+    if (m_pendingLeftover > 0)
+        emit reported({.warning = leftoverWarning(codeTableFileName, m_pendingLeftover)});
+    m_pendingLeftover = 0;
+}
+
+void Session::reportMissingTable(const RunOutcome &outcome)
+{
+    if (outcome.kind == RunOutcome::Kind::FailedToStart) {
+        emit reported(Reports::analyzerNotStarted(*outcome.failure));
+        return;
+    }
+    emit reported(
+        outcomeOf(m_loadOperation,
+                  Reports::analyzerEnded(outcome.end, QFileInfo(analysis->tablePath()).isDir())));
+}
+
+void Session::finishPatch(int operation, const QString &outputPath, const RunOutcome &outcome)
+{
     if (operation == m_lastPatchRun)
-        runEnded(Backend::Patcher, end);
+        emit lastRunChanged();
+    if (outcome.kind == RunOutcome::Kind::FailedToStart) {
+        takePatchRun(operation);
+        emit reported(outcomeOf(operation, Reports::failed(*outcome.failure)));
+        emit patcherFinished(false);
+        return;
+    }
+    const RunEnd &end = outcome.end;
+    const std::optional<FileIdentity> outputAfter = fileIdentity(outputPath);
     // The patched firmware holds the masks that config.pl held when its run started, unless
     // another run wrote it too.
-    const std::optional<PatchRun> ended = patchEnded(operation);
+    const std::optional<PatchRun> ended = takePatchRun(operation);
     using Output = Reports::Output;
     const Output output = !outputAfter                                   ? Output::Missing
                           : ended && ended->outputBefore == *outputAfter ? Output::Unchanged
@@ -385,10 +395,10 @@ void Session::patcherEnded(int operation, const QString &outputPath, const RunEn
         keepRecovery();
     }
     emit reported(outcomeOf(operation, Reports::patcherEnded(outputPath, end, output)));
-    emit patchFinished(end.exitStatus == 0 && output == Output::Written);
+    emit patcherFinished(end.exitStatus == 0 && output == Output::Written);
 }
 
-std::optional<Session::PatchRun> Session::patchEnded(int operation)
+std::optional<Session::PatchRun> Session::takePatchRun(int operation)
 {
     for (qsizetype i = 0; i < m_patchRuns.size(); ++i) {
         if (m_patchRuns.at(i).operation == operation)
@@ -487,23 +497,5 @@ void Session::discardRecovery()
 
 std::optional<LastRun> Session::lastRun(Backend backend) const
 {
-    return backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun;
-}
-
-void Session::runStarted(Backend backend, const QStringList &paths)
-{
-    const std::optional<LaunchPlan> plan = launchPlan(backend, paths, hostOs(), m_programDir);
-    (backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun) =
-        LastRun{backendScriptName(backend), plan ? commandLineText(*plan) : QString(), {}};
-    emit lastRunChanged();
-}
-
-void Session::runEnded(Backend backend, const RunEnd &end)
-{
-    std::optional<LastRun> &run =
-        backend == Backend::Analyzer ? m_lastAnalyzerRun : m_lastPatcherRun;
-    if (!run || run->end)
-        return;
-    run->end = end;
-    emit lastRunChanged();
+    return backend == Backend::Analyzer ? analysis->lastRun() : patcher->lastRun();
 }

@@ -11,13 +11,12 @@
 #include "patch/editsfile.h"
 #include "platform/files/samefile.h"
 #include "platform/run/backend.h"
-#include "session/lastrun.h"
+#include "platform/run/backendrun.h"
 #include "session/report.h"
 
 class FirmwareAnalysis;
 class Patcher;
 class QTimer;
-struct RunEnd;
 
 // The program's work without its window: the state, the analysis, the patcher and the program
 // folder, and the order of the steps of each operation. Every outcome comes back as a Report,
@@ -133,7 +132,7 @@ signals:
     void lastRunChanged();
     // A patcher run has ended, after its report: written when it ended with status 0 and left
     // its output file.
-    void patchFinished(bool written);
+    void patcherFinished(bool written);
 
 private:
     // A patcher run until it ends, named by its operation's number: the masks that config.pl
@@ -153,14 +152,17 @@ private:
     // The recovery file made to hold the unwritten edits now, or removed when there are none.
     void keepRecovery();
     void masksEdited(int first, int last);
-    void analyzerEnded(const RunEnd &end);
-    void patcherEnded(int operation, const QString &outputPath, const RunEnd &end);
-    void runStarted(Backend backend, const QStringList &paths);
+    // The steps that take what the analysis and the patcher tell: each reports it, and
+    // finishPatch ends the Patch of that operation.
+    void reportNotStartedYet(const Failure &notice);
+    // The incomplete record of a table read while its analyzer still ran, now that it is final.
+    void reportLeftover();
+    void reportMissingTable(const RunOutcome &outcome);
+    void finishPatch(int operation, const QString &outputPath, const RunOutcome &outcome);
     // The analyzer's start, now or once an earlier run has ended: what the wait reports.
     Report analysisStarted(const std::optional<Failure> &failure);
-    void runEnded(Backend backend, const RunEnd &end);
     // The patcher run of that operation, which has ended and is no longer in progress.
-    std::optional<PatchRun> patchEnded(int operation);
+    std::optional<PatchRun> takePatchRun(int operation);
     // Whether an operation begun after the given one is still in progress.
     bool laterInProgress(int operation) const;
     // The report of an operation's outcome, its status set aside while a later one is in
@@ -179,14 +181,12 @@ private:
 
     FirmwareAnalysis *analysis = nullptr;
     Patcher *patcher = nullptr;
-    std::optional<LastRun> m_lastAnalyzerRun;
-    std::optional<LastRun> m_lastPatcherRun;
     // Operations are numbered as they begin: the Load whose table is awaited, and each patcher
     // run that has not ended yet.
     int m_operations = 0;
     int m_loadOperation = 0;
     QList<PatchRun> m_patchRuns;
-    int m_lastPatchRun = 0; // the last one started, whose end alone counts as the last run's
+    int m_lastPatchRun = 0; // the last one started, whose end alone changes the last run
     // The incomplete record at the end of a table read while its analyzer still ran, to be
     // warned of once the analyzer has ended with that table.
     qint64 m_pendingLeftover = 0;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/files/programdir.h"
 #include "platform/run/backend.h"
 #include "platform/run/backendrun.h"
 #ifndef Q_OS_WIN
@@ -55,9 +56,12 @@ private:
 struct RunStops {
     explicit RunStops(const BackendRun &run)
     {
-        QObject::connect(&run, &BackendRun::ended, &context, [this] { ++ends; });
-        QObject::connect(&run, &BackendRun::stopped, &context,
-                         [this](const std::optional<Failure> &f) { stops.push_back(f); });
+        QObject::connect(&run, &BackendRun::finished, &context, [this](const RunOutcome &o) {
+            if (o.kind == RunOutcome::Kind::Stopped)
+                stops.push_back(o.failure);
+            else
+                ++ends;
+        });
     }
     Q_DISABLE_COPY_MOVE(RunStops)
 
@@ -65,6 +69,18 @@ struct RunStops {
     int ends = 0;
     QObject context; // the connections end with this
 };
+
+// Keeps the end of a run that ends by itself, and whether it waited for workers it left.
+auto keepEnd(std::optional<RunEnd> &end, bool *waitedForWorkers = nullptr)
+{
+    return [&end, waitedForWorkers](const RunOutcome &outcome) {
+        QVERIFY(outcome.kind == RunOutcome::Kind::Ended ||
+                outcome.kind == RunOutcome::Kind::WorkersGone);
+        end = outcome.end;
+        if (waitedForWorkers)
+            *waitedForWorkers = outcome.kind == RunOutcome::Kind::WorkersGone;
+    };
+}
 
 class BackendTest : public QObject {
     Q_OBJECT
@@ -178,7 +194,8 @@ private slots:
                                 u"/tmp/$(touch pwned) `touch pwned2` ;|&.bin"_s,
                                 u"/tmp/line\nbreak.bin"_s};
         BackendRun run;
-        QCOMPARE(run.start(Backend::Patcher, paths, {}).has_value(), false);
+        QCOMPARE(run.start(Backend::Patcher, paths, ProgramDir(), {}, LateStart::Fails).has_value(),
+                 false);
         QUARNEL_TRY_COMPARE(dir.backendStarts(u"quarnel.sh"_s).size(), 1);
         QCOMPARE(dir.backendStarts(u"quarnel.sh"_s).first(), paths);
         QUARNEL_TRY_VERIFY(!dir.read(u"where.txt"_s).isEmpty());
@@ -233,7 +250,8 @@ private slots:
                 dir.write(u"demo/"_s + name, "exit 0\n");
         }
         BackendRun run;
-        const auto failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
+        const auto failure =
+            run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails);
         QVERIFY(failure);
         QCOMPARE(failure->what, u"Could not start %1."_s.arg(name));
         const QString folder = dir.path().chopped(1);
@@ -279,7 +297,7 @@ private slots:
         dir.writeBackend(u"analyze.sh"_s, shellLines);
         BackendRun run;
         std::optional<RunEnd> end;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        connect(&run, &BackendRun::finished, this, keepEnd(end));
         // A PATH with the commands of the back end's own lines only.
         const QByteArray path = qgetenv("PATH");
         const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
@@ -290,7 +308,7 @@ private slots:
                     QFile::link(QStandardPaths::findExecutable(tool), dir.file(u"bin/"_s + tool)));
             qputenv("PATH", QFile::encodeName(dir.file(u"bin"_s)));
         }
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         qputenv("PATH", path);
         QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus.value_or(-1), status);
@@ -307,8 +325,8 @@ private slots:
                          "head -c 102400 /dev/zero | tr '\\0' x; echo; echo last words; exit 2\n");
         BackendRun run;
         std::optional<RunEnd> end;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        connect(&run, &BackendRun::finished, this, keepEnd(end));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(2));
         QVERIFY(end->lastLines.endsWith(u"x\nlast words"_s));
@@ -342,9 +360,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("standIn"); // empty: a terminal program that is not there
         QTest::addColumn<bool>("needsE");
-        QTest::addColumn<bool>("awaitsLateStart"); // someone listens to notStartedYet
-        QTest::addColumn<int>("status");           // -1: never ends
-        QTest::addColumn<QString>("reason");       // of the failure or, awaiting, of the notice
+        QTest::addColumn<bool>("awaitsLateStart");
+        QTest::addColumn<int>("status");     // -1: never ends
+        QTest::addColumn<QString>("reason"); // of the failure or, awaiting, of the notice
         QTest::addColumn<QString>("details");
         QTest::newRow("waits, with -e")
             << QByteArray("[ \"$1 $2 $3\" = '-T quarnel.sh -e' ] || exit 9\nshift 3\nexec \"$@\"\n")
@@ -393,13 +411,18 @@ private slots:
         std::optional<RunEnd> end;
         std::optional<Failure> failure;
         std::optional<Failure> notice;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        connect(&run, &BackendRun::failedToStart, this,
-                [&failure](const Failure &f) { failure = f; });
-        if (awaitsLateStart)
-            connect(&run, &BackendRun::notStartedYet, this,
-                    [&notice](const Failure &f) { notice = f; });
-        QVERIFY(!run.start(Backend::Patcher, {u"/fw.bin"_s, u"/out.bin"_s}, {terminal, needsE}));
+        connect(&run, &BackendRun::finished, this, [&end, &failure](const RunOutcome &o) {
+            QVERIFY(o.kind == RunOutcome::Kind::Ended || o.kind == RunOutcome::Kind::FailedToStart);
+            if (o.kind == RunOutcome::Kind::FailedToStart)
+                failure = o.failure;
+            else
+                end = o.end;
+        });
+        connect(&run, &BackendRun::notStartedYet, this,
+                [&notice](const Failure &f) { notice = f; });
+        QVERIFY(!run.start(Backend::Patcher, {u"/fw.bin"_s, u"/out.bin"_s}, ProgramDir(),
+                           {terminal, needsE},
+                           awaitsLateStart ? LateStart::Awaited : LateStart::Fails));
         QUARNEL_TRY_VERIFY(end || failure || notice);
         if (notice) {
             QCOMPARE(notice->what, u"quarnel.sh has not started yet."_s);
@@ -451,8 +474,9 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(dir.file(u"keys"_s)).constData(), 0600), 0);
         BackendRun run;
         std::optional<RunEnd> end;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {terminal, false}));
+        connect(&run, &BackendRun::finished, this, keepEnd(end));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {terminal, false},
+                           LateStart::Fails));
         int keys = -1;
         QUARNEL_TRY_VERIFY((keys = ::open(QFile::encodeName(dir.file(u"keys"_s)).constData(),
                                           O_WRONLY | O_NONBLOCK)) >= 0);
@@ -487,8 +511,10 @@ private slots:
         dir.writeBackend(u"analyze.bat"_s, ProgramDirFixture::exitWith(status));
         BackendRun run;
         std::optional<RunEnd> end;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
+        bool waitedForWorkers = true;
+        connect(&run, &BackendRun::finished, this, keepEnd(end, &waitedForWorkers));
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, ProgramDir(),
+                           {u"cmd.exe"_s, false}, LateStart::Fails));
         QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(status));
         if (status == 0) {
@@ -499,7 +525,7 @@ private slots:
         // Told at once, while the console waits for a key; the message says where to look.
         QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
                                  u"stays open until a key is pressed."_s);
-        QVERIFY(!end->workersLeft);
+        QVERIFY(!waitedForWorkers);
         QCOMPARE(run.stop(), std::nullopt); // closes the console, whether or not it waits yet
         QVERIFY(!run.anyProcessLeft());
 #endif
@@ -545,7 +571,8 @@ private slots:
         if (!standIn.isEmpty())
             terminal.program = dir.writeTerminal(standIn);
         BackendRun run;
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, terminal));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), terminal,
+                           LateStart::Fails));
         QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
                            !dir.read(u"child.pid"_s).isEmpty());
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
@@ -580,7 +607,7 @@ private slots:
                                      "echo $$ > backend.pid\nsleep 30\n");
         BackendRun run;
         RunStops reported(run);
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         QUARNEL_TRY_VERIFY(!dir.read(u"backend.pid"_s).isEmpty() &&
                            !dir.read(u"child.pid"_s).isEmpty());
         const qint64 backend = dir.read(u"backend.pid"_s).trimmed().toLongLong();
@@ -601,6 +628,31 @@ private slots:
 #endif
     }
 
+    // A failed back end whose terminal still holds its window has told its end; a stop then
+    // ends the window and tells of that too, as a Load after a failed analysis waits for it.
+    void stopAsync_afterTheEnd_endsTheHeldWindowAndTellsOfIt()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a back end on Windows runs in a console window, not a terminal program");
+#else
+        ProgramDirFixture dir;
+        dir.writeBackend(u"analyze.sh"_s, ProgramDirFixture::exitWith(3));
+        // A terminal whose keyboard never gives a key: the window waits after the failure.
+        const QString terminal = dir.writeTerminal("shift\nsleep 60 | \"$@\"\n");
+        BackendRun run;
+        RunStops reported(run);
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {terminal, false},
+                           LateStart::Fails));
+        QUARNEL_TRY_COMPARE(reported.ends, 1);
+        QVERIFY(run.hasEnded() && run.anyProcessLeft());
+        run.stopAsync();
+        QUARNEL_TRY_COMPARE(reported.stops.size(), size_t(1));
+        QCOMPARE(reported.stops.front(), std::nullopt);
+        QVERIFY(!run.anyProcessLeft());
+        QCOMPARE(reported.ends, 1);
+#endif
+    }
+
     void stopAsync_endsABatchFileAndWhatItStarted()
     {
 #ifndef Q_OS_WIN
@@ -612,7 +664,8 @@ private slots:
                                            ":loop\r\ngoto loop\r\n");
         BackendRun run;
         RunStops reported(run);
-        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {}));
+        QVERIFY(
+            !run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         QUARNEL_TRY_VERIFY(dir.backendStarts(u"analyze.bat"_s).size() == 1);
         QVERIFY(run.anyProcessLeft());
         run.stopAsync();
@@ -644,23 +697,28 @@ private slots:
                                           "echo late > fe_input.dat'\n" +
                                               shellLines + "exit 0\n");
         BackendRun run;
-        std::optional<RunEnd> end;
-        bool workersEnded = false;
-        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
-        connect(&run, &BackendRun::workersEnded, this, [&workersEnded] { workersEnded = true; });
-        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
-        QUARNEL_TRY_VERIFY(end);
-        QCOMPARE(end->exitStatus, std::optional<int>(0));
-        QCOMPARE(end->workersLeft, workersLeft);
+        std::optional<RunOutcome> told;
+        int tellings = 0;
+        connect(&run, &BackendRun::finished, this, [&](const RunOutcome &o) {
+            told = o;
+            ++tellings;
+        });
+        QVERIFY(!run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         if (workersLeft) {
+            // The back end has ended; nothing is told while its worker may still deliver.
+            QUARNEL_TRY_VERIFY(run.awaitsWorkers());
             QVERIFY(run.anyProcessLeft());
-            QVERIFY(!workersEnded);
+            QVERIFY(!told && !run.hasEnded());
             dir.write(u"go"_s, {});
-            QUARNEL_TRY_VERIFY(workersEnded);
-            QCOMPARE(dir.read(u"fe_input.dat"_s), QByteArray("late\n"));
         }
+        QUARNEL_TRY_VERIFY(told);
+        QCOMPARE(told->kind, workersLeft ? RunOutcome::Kind::WorkersGone : RunOutcome::Kind::Ended);
+        QCOMPARE(told->end.exitStatus, std::optional<int>(0));
+        if (workersLeft)
+            QCOMPARE(dir.read(u"fe_input.dat"_s), QByteArray("late\n"));
+        QVERIFY(!run.awaitsWorkers() && run.hasEnded());
         QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
-        QVERIFY(!workersEnded || workersLeft);
+        QCOMPARE(tellings, 1);
     }
 
     void runFolder_inATemporaryFolderThatFails_isNamed()
@@ -673,7 +731,8 @@ private slots:
         {
             const TemporaryFolderSet set(temp);
             BackendRun run;
-            failure = run.start(Backend::Analyzer, {u"/fw.bin"_s}, {});
+            failure =
+                run.start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails);
         }
         QVERIFY(failure);
         QVERIFY2(failure->reason.contains(QDir::toNativeSeparators(QDir::cleanPath(temp))),
@@ -688,7 +747,7 @@ private slots:
         std::optional<TemporaryFolderSet> set(std::in_place, temp.path());
         // A run of this front end, which must stay.
         auto run = std::make_unique<BackendRun>();
-        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         // A process that has ended, whose id no running one has.
         qint64 gone = 0;
         QVERIFY(hostOs() == OsFamily::Windows
@@ -729,7 +788,7 @@ private slots:
         ProgramDirFixture dir;
         dir.writeBackend(u"analyze.sh"_s, "sleep 0.5; echo done > finished.txt\n");
         auto run = std::make_unique<BackendRun>();
-        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, {}));
+        QVERIFY(!run->start(Backend::Analyzer, {u"/fw.bin"_s}, ProgramDir(), {}, LateStart::Fails));
         QUARNEL_TRY_COMPARE(dir.backendStarts(u"analyze.sh"_s).size(), 1);
         run.reset(); // as when the program closes: its files go, the back end goes on
         QUARNEL_TRY_COMPARE(dir.read(u"finished.txt"_s), QByteArray("done\n"));

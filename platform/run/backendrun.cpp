@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -200,12 +199,13 @@ Failure BackendRun::couldNotStart(const QString &reason, const QString &details)
 }
 
 std::optional<Failure> BackendRun::start(Backend backend, const QStringList &paths,
-                                         const Terminal &terminal)
+                                         const QString &programDir, const Terminal &terminal,
+                                         LateStart lateStart)
 {
-    const QString directory = ProgramDir();
     m_script = backendScriptName(backend);
     m_terminalName = QFileInfo(terminal.program).fileName();
-    if (auto failure = checkBackendReady(directory, m_script))
+    m_lateStart = lateStart;
+    if (auto failure = checkBackendReady(programDir, m_script))
         return failure;
     const QString temp = QDir::tempPath();
     m_dir = std::make_unique<QTemporaryDir>(temp + u'/' + runFolderPrefix + u"XXXXXX"_s);
@@ -221,7 +221,7 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
         owner.commit();
     }
     const std::optional<LaunchPlan> plan =
-        trackedLaunchPlan(backend, paths, hostOs(), directory, terminal, m_dir->path());
+        trackedLaunchPlan(backend, paths, hostOs(), programDir, terminal, m_dir->path());
     if (!plan)
         return couldNotStart(
             tr("A path holds a line break or a double quote, which %1 cannot receive.")
@@ -230,23 +230,51 @@ std::optional<Failure> BackendRun::start(Backend backend, const QStringList &pat
     QProcess process;
     process.setProgram(plan->program);
     process.setArguments(plan->arguments);
-    process.setWorkingDirectory(directory);
+    process.setWorkingDirectory(programDir);
     m_ticks = 0;
     if (auto failure = launch(process, *plan))
         return failure;
+    // As the user would type it: the back end's own command line, without the tracking.
+    const std::optional<LaunchPlan> shown = launchPlan(backend, paths, hostOs(), programDir);
+    m_lastRun = LastRun{m_script, shown ? commandLineText(*shown) : QString(), {}};
     m_watch->start();
     return std::nullopt;
+}
+
+void BackendRun::backendEnded(const RunEnd &end, bool workersLeft)
+{
+    m_ended = true;
+    // One of the processes it started may still deliver its result: the end waits for them.
+    if (workersLeft)
+        m_heldEnd = end;
+    else
+        finishWith({.kind = RunOutcome::Kind::Ended, .end = end});
+}
+
+void BackendRun::workersGone()
+{
+    finishWith({.kind = RunOutcome::Kind::WorkersGone, .end = m_heldEnd.value_or(RunEnd{})});
+}
+
+void BackendRun::terminalFailed(const Failure &failure)
+{
+    finishWith({.kind = RunOutcome::Kind::FailedToStart, .failure = failure});
+}
+
+void BackendRun::finishWith(const RunOutcome &outcome)
+{
+    finish();
+    if (outcome.kind != RunOutcome::Kind::Stopped)
+        m_lastRun.end = outcome.end;
+    emit finished(outcome); // last: a listener may delete the run
 }
 
 void BackendRun::finish()
 {
     m_ended = true;
+    m_over = true;
+    m_heldEnd.reset();
     m_watch->stop();
-}
-
-bool BackendRun::awaitsLateStart() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&BackendRun::notStartedYet));
 }
 
 Failure BackendRun::couldNotEnd(const QString &reason) const
@@ -317,7 +345,7 @@ void BackendRun::stopDone(const std::optional<Failure> &failure)
 {
     m_stopTimer->stop();
     m_stopping = false;
-    emit stopped(failure);
+    finishWith({.kind = RunOutcome::Kind::Stopped, .failure = failure});
 }
 
 QStringList removeStaleRunFolders()

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The ticks of the watch a terminal program has to start the back end before the wait is
-// told of (or, where no one waits for a late start, a terminal that ended counts as failed).
+// told of (or, where no late start is awaited, a terminal that ended counts as failed).
 constexpr int launcherGraceTicks = 50;
 
 QByteArray outputTail(const QString &path)
@@ -196,23 +196,17 @@ void BackendRun::check()
     ++m_ticks;
     m_native->reap();
     if (m_ended) { // the back end's command has ended; what it started is followed
-        if (!processesLeft(true)) {
-            finish();
-            emit workersEnded();
-        }
+        if (!processesLeft(true))
+            workersGone();
         return;
     }
     const auto endWithStatus = [this](std::optional<int> status) {
-        m_ended = true;
         const QString outputFile = runFile(u"output"_s);
         const QByteArray output = outputTail(outputFile);
         // A terminal's copy is there wherever tee could be run.
         const bool kept = m_terminalName.isEmpty() || QFileInfo::exists(outputFile);
-        const RunEnd end{status, lastLines(output), kept ? std::optional(output) : std::nullopt,
-                         processesLeft(true)};
-        if (!end.workersLeft)
-            finish();
-        emit ended(end);
+        backendEnded({status, lastLines(output), kept ? std::optional(output) : std::nullopt},
+                     processesLeft(true));
     };
     if (const auto status = readRunNumber(runFile(u"status"_s))) {
         endWithStatus(status);
@@ -237,10 +231,9 @@ void BackendRun::check()
     }
     const auto launcherStatus = readRunNumber(runFile(u"launcher"_s));
     if (launcherStatus && *launcherStatus != 0) {
-        finish();
-        emit failedToStart(couldNotStart(tr("%1 ended with exit status %2.")
-                                             .arg(m_terminalName, QString::number(*launcherStatus)),
-                                         lastLines(outputTail(runFile(u"launcher-output"_s)))));
+        terminalFailed(couldNotStart(tr("%1 ended with exit status %2.")
+                                         .arg(m_terminalName, QString::number(*launcherStatus)),
+                                     lastLines(outputTail(runFile(u"launcher-output"_s)))));
         return;
     }
     // A terminal program may hand the command to a server, which may take its time; the
@@ -248,11 +241,9 @@ void BackendRun::check()
     if (m_ticks < launcherGraceTicks)
         return;
     if (!awaitsLateStart()) {
-        if (launcherStatus) {
-            finish();
-            emit failedToStart(
+        if (launcherStatus)
+            terminalFailed(
                 couldNotStart(tr("%1 ended without running %2.").arg(m_terminalName, m_script)));
-        }
         return;
     }
     if (m_noticeGiven)

@@ -136,10 +136,8 @@ void BackendRun::check()
 {
     ++m_ticks;
     if (m_ended) { // the batch file has ended; what it started is followed
-        if (!processesLeft(true)) {
-            finish();
-            emit workersEnded();
-        }
+        if (!processesLeft(true))
+            workersGone();
         return;
     }
     // A console held open after a failure notes the status before it waits for a key.
@@ -151,17 +149,14 @@ void BackendRun::check()
         GetExitCodeProcess(m_native->process, &code);
         status = int(code);
     }
-    m_ended = true;
     const bool consoleHeld = !m_terminalName.isEmpty() && *status != 0;
     const RunEnd end{status,
                      consoleHeld ? tr("The console window of %1 shows what it printed. It stays "
                                       "open until a key is pressed.")
                                        .arg(m_script)
                                  : QString(),
-                     std::nullopt, processesLeft(true)};
-    if (!end.workersLeft)
-        finish();
-    emit ended(end);
+                     std::nullopt};
+    backendEnded(end, processesLeft(true));
 }
 
 std::optional<QString> processStartMark(qint64 pid)
