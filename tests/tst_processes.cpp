@@ -99,7 +99,7 @@ private slots:
             QUARNEL_TRY_VERIFY(!dir.read(u"shell.pid"_s).isEmpty());
         }
         const QString shell = QString::fromLatin1(dir.read(u"shell.pid"_s).trimmed());
-        QCOMPARE(Processes::stat(shell)->parent, qint64(::getpid()));
+        QCOMPARE(Processes::stat(shell).value_or(Processes::Stat{}).parent, qint64(::getpid()));
         dir.write(u"go"_s, {});
         QUARNEL_TRY_VERIFY(!Processes::stat(shell));
         QVERIFY(zombieChildren().isEmpty());
