@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -68,7 +69,8 @@ struct BackendRun::Native {
         if (reaped == started && WIFEXITED(status))
             startedStatus = WEXITSTATUS(status);
         startedEnded = true;
-        started = 0;
+        // Its number is free again, maybe soon a process that this program adopts.
+        Processes::releaseClaim(std::exchange(started, 0));
     }
 
     void readRunnerPid(const QString &pidFile)
