@@ -29,7 +29,8 @@ install_packages libxcb-xtest0-dev || echo "XTest could not be installed" >&2
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON \
     -DQUARNEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${BENCH_JOBS:-$(nproc)}" --target quarnel-bench quarnel-outside-bench
+cmake --build "$build" -j "${BENCH_JOBS:-$(nproc)}" --target quarnel-bench quarnel-outside-bench \
+    quarnel-stall-bench
 mkdir -p "$logs"
 pin=()
 if [ -n "${BENCH_CPUS:-}" ]; then
@@ -68,8 +69,15 @@ on_platform "$build/bench/quarnel-outside-bench" "$turns" 10 "$renames" \
     exit 1
 }
 
+echo "From outside: the window's thread while a new Load ends a run, on two busy cores" \
+    "($platform): $logs/stall.log"
+on_platform "$build/bench/quarnel-stall-bench" >"$logs/stall.log" 2>&1 || {
+    tail -n 30 "$logs/stall.log" >&2
+    exit 1
+}
+
 echo
-grep -h '^ROW' "$logs/operations.log" "$logs/outside.log" | awk -F'\t' '
+grep -h '^ROW' "$logs/operations.log" "$logs/outside.log" "$logs/stall.log" | awk -F'\t' '
     BEGIN { n = 0; goals = 0; missed = 0; w[2] = length("figure"); w[3] = length("floor")
             w[4] = length("ratio"); w[5] = length("goal") }
     { n++; for (i = 2; i <= 6; i++) { cell[n, i] = $i; if (length($i) > w[i]) w[i] = length($i) }

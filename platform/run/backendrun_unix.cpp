@@ -14,13 +14,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/run/processes_unix.h"
 
 // A run on Unix: a shell around the back end writes its pid and exit status into the run's
-// folder, and the run is ended by its process groups.
+// folder, and the run is ended by its process groups. Its processes are found among the
+// program's own descendants (processes_unix.h). A terminal that hands the command to
+// a server of its own, which is no descendant, is followed from the shell's recorded pid: what
+// leaves that shell's descendants there, unlike here, is not found.
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +69,8 @@ struct BackendRun::Native {
         if (reaped == started && WIFEXITED(status))
             startedStatus = WEXITSTATUS(status);
         startedEnded = true;
-        started = 0;
+        // Its number is free again, maybe soon a process that this program adopts.
+        Processes::releaseClaim(std::exchange(started, 0));
     }
 
     void readRunnerPid(const QString &pidFile)
@@ -76,6 +81,13 @@ struct BackendRun::Native {
             runnerPid = *pid;
             runnerGroup = Processes::groupOf(runnerPid);
         }
+    }
+
+    // Where the walk through the program's descendants starts besides: the shell around the
+    // back end, which a terminal server may have started.
+    QList<qint64> roots() const
+    {
+        return runnerPid != 0 ? QList<qint64>{runnerPid} : QList<qint64>{};
     }
 
     // The run's own group and, where a terminal server started the back end, the group of the
@@ -93,6 +105,8 @@ struct BackendRun::Native {
 void BackendRun::NativeDeleter::operator()(Native *native) const
 {
     native->reap();
+    if (native->started != 0) // the run outlives this object: collected once it ends
+        Processes::releaseClaim(native->started);
     delete native;
 }
 
@@ -139,7 +153,13 @@ std::variant<pid_t, QString> spawnInSession(const QProcess &process)
 
 std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &)
 {
-    const std::variant<pid_t, QString> started = spawnInSession(process);
+    Processes::adoptOrphans();
+    std::variant<pid_t, QString> started;
+    Processes::spawnClaimed([&]() -> qint64 {
+        started = spawnInSession(process);
+        const pid_t *pid = std::get_if<pid_t>(&started);
+        return pid ? *pid : 0;
+    });
     if (const auto *reason = std::get_if<QString>(&started))
         return couldNotStart(*reason);
     const pid_t pid = std::get<pid_t>(started);
@@ -155,12 +175,10 @@ bool BackendRun::processesLeft(bool backendOnly) const
 {
     if (!m_native)
         return false;
+    const QList<qint64> roots = m_native->roots();
     if (backendOnly)
-        return !Processes::matching({m_native->backendMark}, {}).isEmpty();
-    const QList<qint64> groups = m_native->groups();
-    if (!Processes::matching({m_native->backendMark}, groups).isEmpty())
-        return true;
-    return std::any_of(groups.cbegin(), groups.cend(), Processes::groupIsRunning) ||
+        return !Processes::matching({m_native->backendMark}, {}, roots).isEmpty();
+    return !Processes::matching({m_native->backendMark}, m_native->groups(), roots).isEmpty() ||
            (m_native->runnerPid != 0 && Processes::isRunning(m_native->runnerPid));
 }
 
@@ -181,12 +199,17 @@ std::optional<QString> BackendRun::signalProcesses(bool force)
     // A group with no process left is not signalled: its number may since have gone to
     // someone else's. Whatever left the groups is found by its mark.
     const QList<qint64> groups = m_native->groups();
-    for (const qint64 group : groups)
-        if (!signalled.contains(-group) && Processes::groupIsRunning(group))
+    const QList<Processes::Process> found =
+        Processes::matching({m_native->backendMark}, groups, m_native->roots());
+    for (const qint64 group : groups) {
+        const bool running = std::any_of(found.cbegin(), found.cend(),
+                                         [group](const auto &p) { return p.stat.group == group; });
+        if (running && !signalled.contains(-group))
             if (auto refused = send(-group))
                 return refused;
-    for (const qint64 pid : Processes::matching({m_native->backendMark}, groups))
-        if (auto refused = send(pid))
+    }
+    for (const Processes::Process &process : found)
+        if (auto refused = send(process.pid))
             return refused;
     return std::nullopt;
 }
@@ -261,12 +284,8 @@ void BackendRun::check()
 
 std::optional<QString> processStartMark(qint64 pid)
 {
-    if (QFileInfo(u"/proc/self/stat"_s).exists()) {
-        const auto s = Processes::stat(QString::number(pid));
-        if (!s || s->state == 'Z')
-            return std::nullopt;
-        return QString::number(s->startTime);
-    }
-    // Without /proc only whether it runs can be told.
-    return Processes::isRunning(pid) ? std::optional<QString>(u"0"_s) : std::nullopt;
+    const auto s = Processes::stat(QString::number(pid));
+    if (!s || s->state == 'Z')
+        return std::nullopt;
+    return QString::number(s->startTime);
 }
