@@ -51,6 +51,7 @@
 #include "analysis/tablereader.h"
 #include "app/mainwindow.h"
 #include "editor/applyedits.h"
+#include "model/speedmask.h"
 #include "patch/configfile.h"
 #include "patch/editsfile.h"
 #include "patch/patchconfig.h"
@@ -320,15 +321,21 @@ PairedReads pairedReads(int count, int pairs)
 
 // Writing config.pl.
 
-// The largest table as the window holds it once read, every code's mask changed by the boxes.
+// The largest table as the window holds it once read, every code's mask changed by the boxes:
+// the 4x box turned over, and only what the boxes can give (no 1x on a plus-format code), so
+// that Apply Edits from File takes the edits written from it.
 AppState everyCodeChanged()
 {
     AppState app;
     QByteArray table = makeTable(largest);
     QBuffer file(&table);
     app.rows = readCodeTable(file, u"fe_input.dat"_s).rows;
-    for (qsizetype row = 0; row < app.rows.size(); ++row)
-        app.rows.setMask(row, qint16((app.rows.loadedMask(row) & 0x1F) ^ 0x04));
+    for (qsizetype row = 0; row < app.rows.size(); ++row) {
+        qint16 mask = qint16((app.rows.loadedMask(row) & 0x1F) ^ SpeedMask::bit(2));
+        if (app.rows.record(row).kind == '+')
+            mask = qint16(mask & ~SpeedMask::bit(0));
+        app.rows.setMask(row, mask);
+    }
     return app;
 }
 
