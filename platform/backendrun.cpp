@@ -140,15 +140,36 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
     if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
         // A console window that someone sees stays open after a failure until a key is
-        // pressed; the status is noted before, so that the failure is told at once. "call"
-        // expands the escaped %errorlevel% once the back end has ended, and nothing else; the
-        // redirection comes first, where no digit before it can be taken for a stream. A
-        // percent sign of the folder stays literal as in the back end's line.
-        QString status = QString(runDir + u"/status"_s).replace(u'/', u'\\');
-        status.replace(u"%"_s, u"%%cd:~,%"_s);
+        // pressed. cmd.exe itself ends at once with the back end's status, which is so read
+        // from the process while a second cmd.exe, started into the same console, holds it
+        // with a pause. "call" expands the escaped %errorlevel% only when it runs, and
+        // expands the note a second time, so its shell characters are escaped twice; the
+        // condition keeps negative statuses (a crash) too. The back end's line stays first
+        // and whole.
+        const QString note =
+            BackendRun::tr("%1 ended with exit status %2. Press a key to close this window.")
+                .arg(backendScriptName(backend, os));
+        const auto escaped = [](QStringView text) {
+            QString out;
+            for (const QChar c : text)
+                if (u"^&|<>()\""_s.contains(c))
+                    out += u"^^^"_s + c;
+                else if (c != u'%' && c != u'\n' && c != u'\r')
+                    out += c;
+            return out;
+        };
+        const qsizetype at = note.indexOf(u"%2"_s);
+        const QString shown = at < 0
+                                  ? escaped(note)
+                                  : escaped(QStringView(note).left(at)) + u"%^QUARNEL_STATUS%"_s +
+                                        escaped(QStringView(note).mid(at + 2));
         plan->nativeArguments.chop(1);
         plan->nativeArguments +=
-            u" || (>\""_s + status + u"\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
+            u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& call set "
+            u"QUARNEL_STATUS=%^errorlevel%& echo.& call echo "_s +
+            shown +
+            u"& start \"\" /b \"%SystemRoot%\\System32\\cmd.exe\" /d /c pause^>nul& call exit /b "
+            u"%^QUARNEL_STATUS%\""_s;
     }
     if (!plan || os == OsFamily::Windows)
         return plan;
