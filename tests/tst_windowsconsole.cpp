@@ -1,0 +1,133 @@
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+#include "platform/backendrun.h"
+#include "programdirfixture.h"
+#include "waits.h"
+
+#include <windows.h>
+
+// A back end in its console window, run by the system's own cmd.exe: the status that the run
+// reports, the console held after a failure and answered with a key as a person does, also
+// when the front end was started with its standard handles redirected into a file.
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HWND consoleWindow(const QString &title)
+{
+    struct Search {
+        std::wstring title;
+        HWND found = nullptr;
+    } search{title.toStdWString()};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *s = reinterpret_cast<Search *>(data);
+            wchar_t text[256];
+            const int length = GetWindowTextW(window, text, 256);
+            if (std::wstring(text, size_t(length)) != s->title || !IsWindowVisible(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A key pressed in the console window, which turns it into the console's input.
+void pressEnter(HWND window)
+{
+    PostMessageW(window, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(window, WM_CHAR, L'\r', 1);
+    PostMessageW(window, WM_KEYUP, VK_RETURN, LPARAM(0xC0000001));
+}
+
+// The test's own standard handles, inheritable, redirected into one file while it lives.
+class RedirectedHandles {
+public:
+    explicit RedirectedHandles(const QString &path)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        m_file = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                             GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            m_saved[i] = GetStdHandle(streams[i]);
+            SetStdHandle(streams[i], m_file);
+        }
+    }
+    ~RedirectedHandles()
+    {
+        for (int i = 0; i < 3; ++i)
+            SetStdHandle(streams[i], m_saved[i]);
+        CloseHandle(m_file);
+    }
+    Q_DISABLE_COPY_MOVE(RedirectedHandles)
+    bool isValid() const { return m_file != INVALID_HANDLE_VALUE; }
+
+private:
+    static constexpr DWORD streams[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    HANDLE m_saved[3]{};
+};
+
+} // namespace
+
+class WindowsConsoleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statusAndHold_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("redirected"); // the front end's handles go into a file
+        for (const int status : {0, 1, 3, 255})
+            QTest::addRow("exit status %d", status) << status << false;
+        QTest::newRow("success, handles redirected") << 0 << true;
+        QTest::newRow("failure, handles redirected") << 3 << true;
+    }
+    void statusAndHold()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, redirected);
+        ProgramDirFixture dir;
+        dir.writeBackend(ProgramDirFixture::analyzer(),
+                         "echo printed by the back end\r\n" + ProgramDirFixture::exitWith(status));
+        std::optional<RedirectedHandles> handles;
+        if (redirected) {
+            handles.emplace(dir.file(u"redirected"_s));
+            QVERIFY(handles->isValid());
+        }
+        BackendRun run;
+        const auto stop = qScopeGuard([&run] { run.stop(); });
+        std::optional<RunEnd> end;
+        connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
+        QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
+        QUARNEL_TRY_VERIFY(end);
+        QCOMPARE(end->exitStatus, std::optional<int>(status));
+        QVERIFY(!end->workersLeft);
+        // Its output went to its console, not into what the front end inherited.
+        QCOMPARE(dir.read(u"redirected"_s), QByteArray());
+        if (status == 0) {
+            QVERIFY(end->lastLines.isEmpty());
+            QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
+            return;
+        }
+        // Told at once, while the console waits for its key.
+        QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
+                                 u"stays open until a key is pressed."_s);
+        HWND console = nullptr;
+        QUARNEL_TRY_VERIFY((console = consoleWindow(u"analyze.bat"_s)));
+        QVERIFY(run.anyProcessLeft());
+        pressEnter(console);
+        QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
+        QUARNEL_TRY_VERIFY(!consoleWindow(u"analyze.bat"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsConsoleTest)
+#include "tst_windowsconsole.moc"
