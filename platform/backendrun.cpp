@@ -140,36 +140,40 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
     if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
         // A console window that someone sees stays open after a failure until a key is
-        // pressed. cmd.exe itself ends at once with the back end's status, which is so read
-        // from the process while a second cmd.exe, started into the same console, holds it
-        // with a pause. "call" expands the escaped %errorlevel% only when it runs, and
-        // expands the note a second time, so its shell characters are escaped twice; the
-        // condition keeps negative statuses (a crash) too. The back end's line stays first
-        // and whole.
-        const QString note =
-            BackendRun::tr("%1 ended with exit status %2. Press a key to close this window.")
-                .arg(backendScriptName(backend, os));
-        const auto escaped = [](QStringView text) {
+        // pressed. cmd.exe has no expansion of %errorlevel% when it runs (without delayed
+        // expansion, which the paths must not see), but "for /l" gives each status of 1 to
+        // 255 as a literal: with it, a second cmd.exe from the system folder, started into
+        // the same console, holds it, while the first ends at once with the back end's
+        // status, which the front end so reads from the process. Any other status (negative,
+        // as after a crash, or over 255) holds the console in cmd.exe itself, whose exit code
+        // stays the back end's once a key is pressed. %SystemRoot% comes first, before any
+        // percent sign that could be taken for the end of its name; the second cmd.exe gives
+        // the window back the back end's name, which its start replaced; the back end's line
+        // stays first and whole.
+        const QString script = backendScriptName(backend, os);
+        const auto escaped = [](const QString &text) {
             QString out;
             for (const QChar c : text)
                 if (u"^&|<>()\""_s.contains(c))
-                    out += u"^^^"_s + c;
+                    out += u'^' + c;
                 else if (c != u'%' && c != u'\n' && c != u'\r')
                     out += c;
             return out;
         };
-        const qsizetype at = note.indexOf(u"%2"_s);
-        const QString shown = at < 0
-                                  ? escaped(note)
-                                  : escaped(QStringView(note).left(at)) + u"%^QUARNEL_STATUS%"_s +
-                                        escaped(QStringView(note).mid(at + 2));
+        const QString held =
+            escaped(
+                BackendRun::tr("%1 ended with exit status %2. Press a key to close this window.")
+                    .arg(script, u"STATUS"_s))
+                .replace(u"STATUS"_s, u"%k"_s);
+        const QString failed =
+            escaped(BackendRun::tr("%1 failed. Press a key to close this window.").arg(script));
         plan->nativeArguments.chop(1);
         plan->nativeArguments +=
-            u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& call set "
-            u"QUARNEL_STATUS=%^errorlevel%& echo.& call echo "_s +
-            shown +
-            u"& start \"\" /b \"%SystemRoot%\\System32\\cmd.exe\" /d /c pause^>nul& call exit /b "
-            u"%^QUARNEL_STATUS%\""_s;
+            u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& (for %c in "
+            u"(\"%SystemRoot%\\System32\\cmd.exe\") do if not errorlevel 256 if errorlevel 1 "
+            u"for /l %k in (255,-1,1) do if errorlevel %k (echo.& echo "_s +
+            held + u"& start \"\" /b \"%~c\" /d /c title "_s + script +
+            u"^& pause^>nul& exit /b %k))& echo.& echo "_s + failed + u"& pause>nul\""_s;
     }
     if (!plan || os == OsFamily::Windows)
         return plan;

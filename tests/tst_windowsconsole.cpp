@@ -85,7 +85,7 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("redirected"); // the front end's handles go into a file
-        for (const int status : {0, 1, 3, 255})
+        for (const int status : {0, 1, 3, 255, 256, -1})
             QTest::addRow("exit status %d", status) << status << false;
         QTest::newRow("success, handles redirected") << 0 << true;
         QTest::newRow("failure, handles redirected") << 3 << true;
@@ -107,6 +107,19 @@ private slots:
         std::optional<RunEnd> end;
         connect(&run, &BackendRun::ended, this, [&end](const RunEnd &e) { end = e; });
         QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, {u"cmd.exe"_s, false}));
+        HWND console = nullptr;
+        if (status < 0 || status > 255) {
+            // Held by the back end's own cmd.exe, whose end tells the status once a key is
+            // pressed.
+            QUARNEL_TRY_VERIFY((console = consoleWindow(u"analyze.bat"_s)));
+            QVERIFY(!end);
+            pressEnter(console);
+            QUARNEL_TRY_VERIFY(end);
+            QCOMPARE(end->exitStatus, std::optional<int>(status));
+            QVERIFY(end->lastLines.isEmpty());
+            QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
+            return;
+        }
         QUARNEL_TRY_VERIFY(end);
         QCOMPARE(end->exitStatus, std::optional<int>(status));
         QVERIFY(!end->workersLeft);
@@ -120,7 +133,6 @@ private slots:
         // Told at once, while the console waits for its key.
         QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
                                  u"stays open until a key is pressed."_s);
-        HWND console = nullptr;
         QUARNEL_TRY_VERIFY((console = consoleWindow(u"analyze.bat"_s)));
         QVERIFY(run.anyProcessLeft());
         pressEnter(console);
