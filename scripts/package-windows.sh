@@ -22,10 +22,10 @@ done
 qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 link_prefix=${qt_dir%/lib/cmake/Qt6}
 qt_prefix=$(cat "$build/shipped-qt" 2>/dev/null) || :
-[ -n "$qt_prefix" ] && [ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || {
+if [ -z "$qt_prefix" ] || [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     echo "no Qt to ship recorded in $build/shipped-qt: run scripts/build-windows.sh" >&2
     exit 1
-}
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 name=quarnel-frontend-$version-win64
 
