@@ -113,8 +113,7 @@ private slots:
             // pressed.
             QUARNEL_TRY_VERIFY((console = consoleWindow(u"analyze.bat"_s)));
             QVERIFY(!end);
-            pressEnter(console);
-            QUARNEL_TRY_VERIFY(end);
+            QUARNEL_TRY_VERIFY((pressEnter(console), end));
             QCOMPARE(end->exitStatus, std::optional<int>(status));
             QVERIFY(end->lastLines.isEmpty());
             QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
@@ -135,8 +134,9 @@ private slots:
                                  u"stays open until a key is pressed."_s);
         QUARNEL_TRY_VERIFY((console = consoleWindow(u"analyze.bat"_s)));
         QVERIFY(run.anyProcessLeft());
-        pressEnter(console);
-        QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
+        // Pressed again until the console closes, as a person would: a key that comes before
+        // the pause reads may be dropped.
+        QUARNEL_TRY_VERIFY((pressEnter(console), !run.anyProcessLeft()));
         QUARNEL_TRY_VERIFY(!consoleWindow(u"analyze.bat"_s));
     }
 };

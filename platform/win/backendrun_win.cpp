@@ -198,11 +198,17 @@ void BackendRun::check()
     DWORD code = 0;
     GetExitCodeProcess(m_native->process, &code);
     const int status = int(code);
-    m_ended = true;
     bool held = false;
     if (!m_terminalName.isEmpty() && status != 0 && m_native->job)
-        if (const auto members = jobMembers(m_native->job))
+        if (const auto members = jobMembers(m_native->job)) {
+            // Under Wine "start" is a program of its own, which may still be starting the
+            // cmd.exe that holds the console: the end is told once it is gone.
+            for (const JobMember &member : *members)
+                if (member.image == u"start.exe"_s)
+                    return;
             held = consoleHold(*members, m_native->process) != nullptr;
+        }
+    m_ended = true;
     const RunEnd end{status,
                      held ? tr("The console window of %1 shows what it printed. It "
                                "stays open until a key is pressed.")
