@@ -148,32 +148,30 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
         // as after a crash, or over 255) holds the console in cmd.exe itself, whose exit code
         // stays the back end's once a key is pressed. %SystemRoot% comes first, before any
         // percent sign that could be taken for the end of its name; the second cmd.exe gives
-        // the window back the back end's name, which its start replaced; the back end's line
-        // stays first and whole.
+        // the window back the back end's name, which its start replaced, and says why it
+        // waits (under Wine the first one's output is gone from the window by then); the
+        // back end's line stays first and whole.
         const QString script = backendScriptName(backend, os);
-        const auto escaped = [](const QString &text) {
+        // Escaped for each cmd.exe that reads it: "^^^&" reaches the second one as "^&".
+        const auto escaped = [](const QString &text, const QString &escape) {
             QString out;
             for (const QChar c : text)
                 if (u"^&|<>()\""_s.contains(c))
-                    out += u'^' + c;
+                    out += escape + c;
                 else if (c != u'%' && c != u'\n' && c != u'\r')
                     out += c;
             return out;
         };
-        const QString held =
-            escaped(
-                BackendRun::tr("%1 ended with exit status %2. Press a key to close this window.")
-                    .arg(script, u"STATUS"_s))
-                .replace(u"STATUS"_s, u"%k"_s);
-        const QString failed =
-            escaped(BackendRun::tr("%1 failed. Press a key to close this window.").arg(script));
+        const QString note =
+            BackendRun::tr("%1 failed. Press a key to close this window.").arg(script);
         plan->nativeArguments.chop(1);
         plan->nativeArguments +=
             u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& (for %c in "
             u"(\"%SystemRoot%\\System32\\cmd.exe\") do if not errorlevel 256 if errorlevel 1 "
-            u"for /l %k in (255,-1,1) do if errorlevel %k (echo.& echo "_s +
-            held + u"& start \"\" /b \"%~c\" /d /c title "_s + script +
-            u"^& pause^>nul& exit /b %k))& echo.& echo "_s + failed + u"& pause>nul\""_s;
+            u"for /l %k in (255,-1,1) do if errorlevel %k (start \"\" /b \"%~c\" /d /c title "_s +
+            script + u"^& echo.^& echo "_s + escaped(note, u"^^^"_s) +
+            u"^& pause^>nul& exit /b %k))& echo.& echo "_s + escaped(note, u"^"_s) +
+            u"& pause>nul\""_s;
     }
     if (!plan || os == OsFamily::Windows)
         return plan;

@@ -123,10 +123,6 @@
         <translation>Das Konsolenfenster von %1 zeigt seine Ausgabe. Es bleibt offen, bis eine Taste gedrückt wird.</translation>
     </message>
     <message>
-        <source>%1 ended with exit status %2. Press a key to close this window.</source>
-        <translation>%1 endete mit dem Exit-Status %2. Drücken Sie eine Taste, um dieses Fenster zu schließen.</translation>
-    </message>
-    <message>
         <source>%1 failed. Press a key to close this window.</source>
         <translation>%1 ist fehlgeschlagen. Drücken Sie eine Taste, um dieses Fenster zu schließen.</translation>
     </message>

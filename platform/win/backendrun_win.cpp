@@ -126,18 +126,14 @@ std::optional<std::vector<JobMember>> jobMembers(HANDLE job)
     return members;
 }
 
-// The cmd.exe that holds the console after a failure: the newest cmd.exe that started before
-// the run's own cmd.exe ended, as that one starts it last (through start.exe under Wine, so
-// its parent tells nothing).
-const JobMember *consoleHold(const std::vector<JobMember> &members, HANDLE shell)
+// The cmd.exe that holds the console after a failure: the newest cmd.exe of the run, as the
+// run's own cmd.exe starts it last (under Wine through start.exe, so that neither its parent
+// nor its start before the first one's end tells it).
+const JobMember *consoleHold(const std::vector<JobMember> &members)
 {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(shell, &created, &exited, &kernel, &user))
-        return nullptr;
     const JobMember *hold = nullptr;
     for (const JobMember &member : members)
-        if (member.image == u"cmd.exe"_s && member.created <= fileTime(exited) &&
-            (!hold || member.created > hold->created))
+        if (member.image == u"cmd.exe"_s && (!hold || member.created > hold->created))
             hold = &member;
     return hold;
 }
@@ -159,9 +155,8 @@ bool BackendRun::processesLeft(bool backendOnly) const
         return !members->empty();
     // Of the back end: not cmd.exe, nor the console host that the system starts for its
     // window, nor the cmd.exe that holds the console after a failure.
-    const JobMember *hold = !shellRuns && !m_terminalName.isEmpty()
-                                ? consoleHold(*members, m_native->process)
-                                : nullptr;
+    const JobMember *hold =
+        !shellRuns && !m_terminalName.isEmpty() ? consoleHold(*members) : nullptr;
     for (const JobMember &member : *members)
         if (member.pid != m_native->pid && member.image != u"conhost.exe"_s && &member != hold)
             return true;
@@ -206,7 +201,7 @@ void BackendRun::check()
             for (const JobMember &member : *members)
                 if (member.image == u"start.exe"_s)
                     return;
-            held = consoleHold(*members, m_native->process) != nullptr;
+            held = consoleHold(*members) != nullptr;
         }
     m_ended = true;
     const RunEnd end{status,
