@@ -197,9 +197,10 @@ void BackendRun::check()
     if (!m_terminalName.isEmpty() && status != 0 && m_native->job)
         if (const auto members = jobMembers(m_native->job)) {
             // Under Wine "start" is a program of its own, which may still be starting the
-            // cmd.exe that holds the console: the end is told once it is gone.
+            // cmd.exe that holds the console, and a process that is starting or ending may not
+            // tell its program yet: the end is told once neither is left.
             for (const JobMember &member : *members)
-                if (member.image == u"start.exe"_s)
+                if (member.image == u"start.exe"_s || member.image.isEmpty())
                     return;
             held = consoleHold(*members) != nullptr;
         }
