@@ -87,7 +87,7 @@ ensure_deb_src() {
 # goes without TLS. OpenGL, DirectWrite 3 and tablet events (whose header Debian's source lacks) do
 # not build with this toolchain and source. The bundled FreeType stays on: the offscreen
 # platform plugin that the tests use needs it.
-qt_configure=(
+qt_test_configure=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
     -DQT_HOST_PATH=/usr
@@ -120,12 +120,26 @@ qt_configure=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
 )
+# The Qt whose files the zip ships: the same without FreeType, which nothing but the tests'
+# offscreen plugin uses; Windows draws the program's text with its own font engine.
+qt_ship_configure=()
+for option in "${qt_test_configure[@]}"; do
+    case $option in
+        -DFEATURE_freetype=ON) qt_ship_configure+=(-DFEATURE_freetype=OFF) ;;
+        -DFEATURE_system_freetype=OFF) ;;
+        *) qt_ship_configure+=("$option") ;;
+    esac
+done
+qt_configure=()
 qt_version=
 qt_prefix=
 qt_work=
 
-# The key holds no path of the checkout, so that every clone on the machine shares one Qt.
+# choose_qt_prefix OPTIONS_ARRAY: the cache entry of the Qt built with those options. The key
+# holds no path of the checkout, so that every clone on the machine shares one Qt.
 choose_qt_prefix() {
+    local -n options=$1
+    qt_configure=("${options[@]}")
     qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
     local compiler_id key
     compiler_id=$("$triple-g++-posix" --version | head -n 1)
@@ -134,15 +148,18 @@ choose_qt_prefix() {
 }
 
 # Builds and installs Qt into a temporary folder beside the cache entry and renames it into
-# place once complete, so an interrupted build leaves no half-made entry behind.
+# place once complete, so an interrupted build leaves no half-made entry behind. Each entry
+# has a lock of its own: a checkout that only needs a Qt that is there does not wait while
+# another one is built.
 build_qt() {
     mkdir -p "$cache_root"
-    exec 9>"$cache_root/.lock"
+    [ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] && return
+    exec 9>"$qt_prefix.lock"
     flock 9
     if [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         # Holding the lock, any temporary folder left is from a run that was killed.
-        rm -rf "$cache_root"/.build-*
-        qt_work=$(mktemp -d "$cache_root/.build-XXXXXX")
+        rm -rf "$qt_prefix".build-*
+        qt_work=$(mktemp -d "$qt_prefix.build-XXXXXX")
         trap 'rm -rf "$qt_work"' EXIT
         build_qt_into "$qt_work"
         rm -rf "$qt_work"
@@ -218,11 +235,17 @@ build_project() {
         -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" -DQUARNEL_WERROR=ON >/dev/null
     cmake --build build/windows -j "$jobs"
+    # Where package-windows.sh takes the Qt files that the zip ships.
+    printf '%s\n' "$ship_prefix" >build/windows/shipped-qt
 }
 
+ship_prefix=
 main() {
     install_missing
-    choose_qt_prefix
+    choose_qt_prefix qt_ship_configure
+    build_qt
+    ship_prefix=$qt_prefix
+    choose_qt_prefix qt_test_configure
     build_qt
     if $qt_only; then
         echo "$qt_prefix"

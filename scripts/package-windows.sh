@@ -17,8 +17,15 @@ triple=x86_64-w64-mingw32
 for program in quarnel-frontend.exe quarnel-frontend.com; do
     [ -f "$build/$program" ] || { echo "no $build/$program" >&2; exit 1; }
 done
+# The Qt that the program was built against, with what only the tests use, and the Qt of the
+# same version and options less those whose files the zip ships (scripts/build-windows.sh).
 qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-qt_prefix=${qt_dir%/lib/cmake/Qt6}
+link_prefix=${qt_dir%/lib/cmake/Qt6}
+qt_prefix=$(cat "$build/shipped-qt" 2>/dev/null) || :
+if [ -z "$qt_prefix" ] || [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    echo "no Qt to ship recorded in $build/shipped-qt: run scripts/build-windows.sh" >&2
+    exit 1
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 name=quarnel-frontend-$version-win64
 
@@ -41,12 +48,12 @@ write_licences() {
     local qt_files=() linked=() file
     for file in "${qt_shipped[@]}"; do qt_files+=("${file#"$qt_prefix"/}"); done
     while IFS= read -r file; do
-        qt_files+=("${file#"$qt_prefix"/}")
+        qt_files+=("${file#"$link_prefix"/}")
         # An import library has its DLL beside the others; a static one is in the executable.
         file=$(basename "$file" .a)
         [ -f "$qt_prefix/bin/${file#lib}.dll" ] || linked+=("$file")
     done < <(ninja -C "$build" -t commands -s quarnel-frontend.exe | tr ' ' '\n' |
-        grep -F "$qt_prefix/lib/" | grep '\.a$' || :)
+        grep -F "$link_prefix/lib/" | grep '\.a$' || :)
     local ids=() found
     for file in "${qt_files[@]}"; do
         awk -F '\t' -v f="$file" '$1 == f { found = 1 } END { exit !found }' \
@@ -136,6 +143,28 @@ write_licences() {
         done
     } | sed 's/$/\r/' >"$licences/README.txt"
 }
+
+# The executables were linked against the other Qt: each Qt function they import must be one
+# that the shipped DLL exports, or Windows would refuse to start them.
+check_imports() {
+    local program dll missing
+    for program in "$build/quarnel-frontend.exe" "$build/quarnel-frontend.com"; do
+        for dll in Qt6Core Qt6Gui Qt6Network Qt6Widgets; do
+            missing=$(comm -23 \
+                <("$triple-objdump" -p "$program" | awk -v d="$dll.dll" '
+                    /^\tDLL Name: / { on = ($3 == d); next }
+                    on && /^\t[0-9a-f]+\t/ { print $3 }' | sort -u) \
+                <("$triple-objdump" -p "$qt_prefix/bin/$dll.dll" |
+                    sed -n 's/^\t\[ *[0-9]*\] //p' | sort -u))
+            [ -z "$missing" ] || {
+                echo "$(basename "$program") imports from $dll.dll what $qt_prefix does not export:" >&2
+                echo "$missing" >&2
+                exit 1
+            }
+        done
+    done
+}
+check_imports
 
 rm -rf "$out"
 folder=$out/$name

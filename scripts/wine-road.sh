@@ -4,7 +4,7 @@
 # Open dialog from a folder whose name holds spaces, &, (, ) and ^, the table listed (with a
 # Windows-1252 euro sign in a label), a box ticked, and Patch through the system's own Save
 # dialog with a typed output name that has no suffix, then once more to the same name through
-# the system's replace question. Entries and boxes are picked by keyboard, never where the
+# the system's replace question; the patcher's console window of each run waits for its key. Entries and boxes are picked by keyboard, never where the
 # fonts put them. The demonstration batch files are the back ends, run by Wine's cmd.exe. A
 # screenshot of every step goes into SHOT_FOLDER. Then the same road from the command line,
 # through cmd.exe and the console twin, with the window's edits.
@@ -47,6 +47,17 @@ wait_window() {
     window "$1"
 }
 gone_window() { ! has_window "$1"; }
+# A back end's console window that waits for a key, as the demonstration patcher's does once it
+# has written its output: the key that a person presses there, and the window closing.
+press_key_in() {
+    local console
+    # A console is black where nothing is printed: shown is enough.
+    poll "$wait_seconds" has_window "$1" || fail "no console window \"$1\" appeared"
+    console=$(window "$1")
+    xdotool windowfocus --sync "$console" 2>/dev/null || xdotool windowfocus "$console"
+    xdotool key Return
+    poll "$wait_seconds" gone_window "$1" || fail "the console window \"$1\" stayed after a key"
+}
 # Wine's dialogs take typed text into the focused field; \ and the shell characters are typed
 # as keys.
 type_into() {
@@ -146,6 +157,11 @@ if [ ! -f "$output" ]; then
     echo "wine-road: under Wine only: Wine's Save dialog, set up with no default extension, added .bin to the typed name \"$typed\"; Windows' adds none"
     output=$output.bin
 fi
+# The patcher's console window is its own, also with the program's output redirected, and
+# waits for its key; the front end tells the end once it is pressed.
+sleep 1
+shot patcher-console-waits-for-a-key
+press_key_in quarnel.bat
 sleep 1
 shot patched
 
@@ -175,6 +191,7 @@ shot replace-question
 xdotool key Return
 replaced() { cmp -s "$output" "$firmware"; }
 poll "$wait_seconds" replaced || fail "the patcher did not replace \"$(basename "$output")\" after Yes"
+press_key_in quarnel.bat
 shot replaced
 
 [ "$(grep -c $'\r$' "$program/config.pl")" -eq "$(wc -l <"$program/config.pl")" ] ||
@@ -216,7 +233,10 @@ cli_program="$work/Quarnel Program (cli)"
 cp -r "$program" "$cli_program"
 rm "$cli_program/config.pl" "$cli_program/fe_input.dat"
 status=0
-cli_road "$cli_program" || status=$?
+cli_road "$cli_program" &
+cli_pid=$!
+press_key_in quarnel.bat
+wait "$cli_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the command-line road ended with status $status: $(cat "$work/cli.log")"
 for text in 'Waiting for media code analysis\.\.\.' 'FW123\.BIN (13 codes)' 'Applied 1 edit\.' \
     'Patched firmware written to cli out\.bin\.'; do

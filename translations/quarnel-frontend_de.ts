@@ -122,6 +122,10 @@
         <source>The console window of %1 shows what it printed. It stays open until a key is pressed.</source>
         <translation>Das Konsolenfenster von %1 zeigt seine Ausgabe. Es bleibt offen, bis eine Taste gedrückt wird.</translation>
     </message>
+    <message>
+        <source>%1 failed. Press a key to close this window.</source>
+        <translation>%1 ist fehlgeschlagen. Drücken Sie eine Taste, um dieses Fenster zu schließen.</translation>
+    </message>
 </context>
 <context>
     <name>CodeLabelModel</name>

@@ -140,15 +140,38 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
     if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
         // A console window that someone sees stays open after a failure until a key is
-        // pressed; the status is noted before, so that the failure is told at once. "call"
-        // expands the escaped %errorlevel% once the back end has ended, and nothing else; the
-        // redirection comes first, where no digit before it can be taken for a stream. A
-        // percent sign of the folder stays literal as in the back end's line.
-        QString status = QString(runDir + u"/status"_s).replace(u'/', u'\\');
-        status.replace(u"%"_s, u"%%cd:~,%"_s);
+        // pressed. cmd.exe has no expansion of %errorlevel% when it runs (without delayed
+        // expansion, which the paths must not see), but "for /l" gives each status of 1 to
+        // 255 as a literal: with it, a second cmd.exe from the system folder, started into
+        // the same console, holds it, while the first ends at once with the back end's
+        // status, which the front end so reads from the process. Any other status (negative,
+        // as after a crash, or over 255) holds the console in cmd.exe itself, whose exit code
+        // stays the back end's once a key is pressed. %SystemRoot% comes first, before any
+        // percent sign that could be taken for the end of its name; the second cmd.exe gives
+        // the window back the back end's name, which its start replaced, and says why it
+        // waits (under Wine the first one's output is gone from the window by then); the
+        // back end's line stays first and whole.
+        const QString script = backendScriptName(backend, os);
+        // Escaped for each cmd.exe that reads it: "^^^&" reaches the second one as "^&".
+        const auto escaped = [](const QString &text, const QString &escape) {
+            QString out;
+            for (const QChar c : text)
+                if (u"^&|<>()\""_s.contains(c))
+                    out += escape + c;
+                else if (c != u'%' && c != u'\n' && c != u'\r')
+                    out += c;
+            return out;
+        };
+        const QString note =
+            BackendRun::tr("%1 failed. Press a key to close this window.").arg(script);
         plan->nativeArguments.chop(1);
         plan->nativeArguments +=
-            u" || (>\""_s + status + u"\" call echo %^errorlevel%& if errorlevel 1 pause)\""_s;
+            u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& (for %c in "
+            u"(\"%SystemRoot%\\System32\\cmd.exe\") do if not errorlevel 256 if errorlevel 1 "
+            u"for /l %k in (255,-1,1) do if errorlevel %k (start \"\" /b \"%~c\" /d /c title "_s +
+            script + u"^& echo.^& echo "_s + escaped(note, u"^^^"_s) +
+            u"^& pause^>nul& exit /b %k))& echo.& echo "_s + escaped(note, u"^"_s) +
+            u"& pause>nul\""_s;
     }
     if (!plan || os == OsFamily::Windows)
         return plan;

@@ -1,19 +1,19 @@
 #include "platform/run/backendrun.h"
-#include "platform/run/runfile.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <windows.h>
 
-// A run on Windows: the back end's batch file in a console window of its own, its exit code
-// read from cmd.exe (or, where the console is held open after a failure, from the run's
-// folder) and its processes held in a job, so that a superseding run can end all.
+// A run on Windows: the back end's batch file in a console window of its own, whatever
+// handles the front end inherited, its exit code read from cmd.exe itself, and its processes
+// held in a job from their start, so that a superseding run can end all.
 
 using namespace Qt::StringLiterals;
 
@@ -43,54 +43,99 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
 {
     // The system's own cmd.exe, never one that lies in the program folder.
     wchar_t systemDir[MAX_PATH];
-    if (const UINT length = GetSystemDirectoryW(systemDir, MAX_PATH);
-        length > 0 && length < MAX_PATH)
-        process.setProgram(QString::fromWCharArray(systemDir, int(length)) + u"\\"_s +
-                           plan.program);
-    process.setNativeArguments(plan.nativeArguments);
-    // A console window of its own, shown normally, as the back end's messages need.
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
-        args->flags |= CREATE_NEW_CONSOLE;
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_SHOWNORMAL;
-    });
-    qint64 pid = 0;
-    if (!process.startDetached(&pid))
-        return couldNotStart(process.errorString());
-    // The exit code of cmd.exe is the batch file's; the job holds whatever the batch starts,
-    // so that a superseding run can end all of it. Without KILL_ON_JOB_CLOSE the run
-    // outlives the front end.
-    m_native.reset(new Native);
-    m_native->pid = DWORD(pid);
-    m_native->process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION |
-                                        PROCESS_TERMINATE | PROCESS_SET_QUOTA,
-                                    FALSE, DWORD(pid));
-    if (!m_native->process)
+    const UINT length = GetSystemDirectoryW(systemDir, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
         return couldNotStart(qt_error_string(int(GetLastError())));
+    const QString program = QString::fromWCharArray(systemDir, int(length)) + u'\\' + plan.program;
+    std::wstring commandLine = (u'"' + program + u"\" "_s + plan.nativeArguments).toStdWString();
+    std::wstring title = m_script.toStdWString();
+    const std::wstring directory =
+        QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
+    // A console of its own, shown normally and titled with the back end's name, and no handle
+    // of the front end's: one started from a shell with its output redirected would otherwise
+    // hand that output on, and the batch file would run without a console to show or hold.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    startup.lpTitle = title.data();
+    PROCESS_INFORMATION started{};
+    // Suspended until it is in the job, so that nothing it starts escapes the job.
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_CONSOLE | CREATE_SUSPENDED, nullptr, directory.c_str(), &startup,
+                        &started))
+        return couldNotStart(qt_error_string(int(GetLastError())));
+    // Without KILL_ON_JOB_CLOSE the run outlives the front end.
+    m_native.reset(new Native);
+    m_native->pid = started.dwProcessId;
+    m_native->process = started.hProcess;
     m_native->job = CreateJobObjectW(nullptr, nullptr);
     if (m_native->job && !AssignProcessToJobObject(m_native->job, m_native->process)) {
         CloseHandle(m_native->job);
         m_native->job = nullptr;
     }
+    ResumeThread(started.hThread);
+    CloseHandle(started.hThread);
     return std::nullopt;
 }
 
 namespace {
 
-// The console host that the system starts for a console window joins the job too; it is the
-// window, not a process of the back end's.
-bool isConsoleHost(ULONG_PTR pid)
+quint64 fileTime(const FILETIME &time)
 {
+    return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+struct JobMember {
+    DWORD pid = 0;
+    quint64 created = 0;
+    QString image; // the file name of its program, in lower case
+};
+
+JobMember describe(ULONG_PTR pid)
+{
+    JobMember member{DWORD(pid), 0, {}};
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!process)
-        return false;
+        return member;
     wchar_t path[MAX_PATH];
     DWORD length = MAX_PATH;
-    const bool named = QueryFullProcessImageNameW(process, 0, path, &length);
+    if (QueryFullProcessImageNameW(process, 0, path, &length))
+        member.image = QFileInfo(QString::fromWCharArray(path, int(length))).fileName().toLower();
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user))
+        member.created = fileTime(created);
     CloseHandle(process);
-    return named && QFileInfo(QString::fromWCharArray(path, int(length)))
-                            .fileName()
-                            .compare(u"conhost.exe"_s, Qt::CaseInsensitive) == 0;
+    return member;
+}
+
+// The processes in the job; nullopt when the job cannot tell them all.
+std::optional<std::vector<JobMember>> jobMembers(HANDLE job)
+{
+    constexpr DWORD room = 256;
+    alignas(JOBOBJECT_BASIC_PROCESS_ID_LIST)
+        std::byte buffer[sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + room * sizeof(ULONG_PTR)]{};
+    auto *list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST *>(buffer);
+    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, list, DWORD(sizeof buffer),
+                                   nullptr) ||
+        list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList)
+        return std::nullopt;
+    std::vector<JobMember> members;
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+        members.push_back(describe(list->ProcessIdList[i]));
+    return members;
+}
+
+// The cmd.exe that holds the console after a failure: the newest cmd.exe of the run, as the
+// run's own cmd.exe starts it last (under Wine through start.exe, so that neither its parent
+// nor its start before the first one's end tells it).
+const JobMember *consoleHold(const std::vector<JobMember> &members)
+{
+    const JobMember *hold = nullptr;
+    for (const JobMember &member : members)
+        if (member.image == u"cmd.exe"_s && (!hold || member.created > hold->created))
+            hold = &member;
+    return hold;
 }
 
 } // namespace
@@ -103,19 +148,19 @@ bool BackendRun::processesLeft(bool backendOnly) const
         m_native->process && WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0;
     if (!m_native->job)
         return shellRuns && !backendOnly;
-    // The processes in the job; cmd.exe, which may hold its console open, counts only for all.
-    constexpr DWORD room = 256;
-    alignas(JOBOBJECT_BASIC_PROCESS_ID_LIST)
-        std::byte buffer[sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + room * sizeof(ULONG_PTR)]{};
-    auto *list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST *>(buffer);
-    if (!QueryInformationJobObject(m_native->job, JobObjectBasicProcessIdList, list,
-                                   DWORD(sizeof buffer), nullptr))
-        return GetLastError() == ERROR_MORE_DATA || shellRuns;
-    const ULONG_PTR *ids = list->ProcessIdList;
-    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
-        if (!backendOnly || (ids[i] != ULONG_PTR(m_native->pid) && !isConsoleHost(ids[i])))
+    const std::optional<std::vector<JobMember>> members = jobMembers(m_native->job);
+    if (!members)
+        return true;
+    if (!backendOnly)
+        return !members->empty();
+    // Of the back end: not cmd.exe, nor the console host that the system starts for its
+    // window, nor the cmd.exe that holds the console after a failure.
+    const JobMember *hold =
+        !shellRuns && !m_terminalName.isEmpty() ? consoleHold(*members) : nullptr;
+    for (const JobMember &member : *members)
+        if (member.pid != m_native->pid && member.image != u"conhost.exe"_s && &member != hold)
             return true;
-    return list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList;
+    return false;
 }
 
 // Windows has no asking a console program to end from outside: both steps end it.
@@ -140,21 +185,28 @@ void BackendRun::check()
             workersGone();
         return;
     }
-    // A console held open after a failure notes the status before it waits for a key.
-    std::optional<int> status = readRunNumber(runFile(u"status"_s));
-    if (!status) {
-        if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
-            return;
-        DWORD code = 0;
-        GetExitCodeProcess(m_native->process, &code);
-        status = int(code);
-    }
-    const bool consoleHeld = !m_terminalName.isEmpty() && *status != 0;
+    // cmd.exe ends with the back end's status, also where a console is held after a failure.
+    if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
+        return;
+    DWORD code = 0;
+    GetExitCodeProcess(m_native->process, &code);
+    const int status = int(code);
+    bool held = false;
+    if (!m_terminalName.isEmpty() && status != 0 && m_native->job)
+        if (const auto members = jobMembers(m_native->job)) {
+            // Under Wine "start" is a program of its own, which may still be starting the
+            // cmd.exe that holds the console, and a process that is starting or ending may not
+            // tell its program yet: the end is told once neither is left.
+            for (const JobMember &member : *members)
+                if (member.image == u"start.exe"_s || member.image.isEmpty())
+                    return;
+            held = consoleHold(*members) != nullptr;
+        }
     const RunEnd end{status,
-                     consoleHeld ? tr("The console window of %1 shows what it printed. It stays "
-                                      "open until a key is pressed.")
-                                       .arg(m_script)
-                                 : QString(),
+                     held ? tr("The console window of %1 shows what it printed. It "
+                               "stays open until a key is pressed.")
+                                .arg(m_script)
+                          : QString(),
                      std::nullopt};
     backendEnded(end, processesLeft(true));
 }
