@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -131,6 +132,12 @@ void WindowDriver::loadTable(const QByteArray &table, const QString &firmwareNam
 {
     clickLoad(dir.writeFirmware(firmwareName, table));
     const QString expected = u"%1 (%2 codes)"_s.arg(firmwareName).arg(table.size() / 54);
+    // A Load that fails says why in its message, which the status line leaves out.
+    const auto tellWhy = qScopeGuard([this, &expected] {
+        if (status() != expected)
+            for (const MessageSeam::Shown &shown : std::as_const(messages))
+                qWarning().noquote() << "message:" << shown.text << shown.reason << shown.details;
+    });
     QUARNEL_TRY_COMPARE(status(), expected);
 }
 
