@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ using namespace Qt::StringLiterals;
 struct BackendRun::Native {
     HANDLE process = nullptr;
     HANDLE job = nullptr;
-    DWORD pid = 0; // of cmd.exe
+    DWORD pid = 0;       // of cmd.exe
+    int holderLooks = 0; // of the watch, for the cmd.exe that holds a failed console
 
     Native() = default;
     Q_DISABLE_COPY_MOVE(Native)
@@ -80,6 +82,10 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
 }
 
 namespace {
+
+// How many looks of the watch (10 s, longer on a busy machine) the cmd.exe that holds a failed
+// console may take to show before the failure is told without it.
+constexpr int holderLookLimit = 100;
 
 quint64 fileTime(const FILETIME &time)
 {
@@ -192,16 +198,23 @@ void BackendRun::check()
     GetExitCodeProcess(m_native->process, &code);
     const int status = int(code);
     bool held = false;
-    if (!m_terminalName.isEmpty() && status != 0 && m_native->job)
-        if (const auto members = jobMembers(m_native->job)) {
-            // Under Wine "start" is a program of its own, which may still be starting the
-            // cmd.exe that holds the console, and a process that is starting or ending may not
-            // tell its program yet: the end is told once neither is left.
-            for (const JobMember &member : *members)
-                if (member.image == u"start.exe"_s || member.image.isEmpty())
-                    return;
-            held = consoleHold(*members) != nullptr;
-        }
+    // After a failure of 1 to 255 a second cmd.exe comes to hold the console. Under Wine
+    // "start" is a program of its own, and the holder may show in the job only a while after
+    // the first one's end; a process that is starting or ending may not tell its program yet.
+    // The end is told once the holder is there, or without it after holderLookLimit looks.
+    if (!m_terminalName.isEmpty() && status >= 1 && status <= 255 && m_native->job) {
+        const auto members = jobMembers(m_native->job);
+        const JobMember *holder = members ? consoleHold(*members) : nullptr;
+        if (holder && holder->pid == m_native->pid)
+            holder = nullptr; // the first one, not yet gone from the list
+        const bool starting =
+            members && std::any_of(members->cbegin(), members->cend(), [](const JobMember &m) {
+                return m.image == u"start.exe"_s || m.image.isEmpty();
+            });
+        if ((!holder || starting) && ++m_native->holderLooks < holderLookLimit)
+            return;
+        held = holder != nullptr;
+    }
     const RunEnd end{status,
                      held ? tr("The console window of %1 shows what it printed. It "
                                "stays open until a key is pressed.")
