@@ -355,7 +355,8 @@ private slots:
                              "exit 0\n");
         ui->clickLoad(ui->dir.file(u"FW.BIN"_s));
         QUARNEL_TRY_COMPARE(ui->status(), u"FW.BIN (1 codes)"_s);
-        QVERIFY(ui->messages.isEmpty());
+        QVERIFY2(ui->messages.isEmpty(),
+                 qPrintable(ui->messages.value(0).text + u' ' + ui->messages.value(0).reason));
     }
 
     // An earlier analyzer that ignores being asked to end: the window says so and goes on,
