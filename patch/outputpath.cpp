@@ -21,7 +21,7 @@ constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
 
 QStringList programFileNames()
 {
-    QStringList names{patchConfigFileName, codeTableFileName};
+    QStringList names{patchConfigFileName, codeTableFileName, consoleHostName};
     for (const OsFamily os : {OsFamily::Unix, OsFamily::Windows}) {
         for (const Backend backend : {Backend::Analyzer, Backend::Patcher})
             names.append(backendScriptName(backend, os));
@@ -39,6 +39,11 @@ bool isProgramsOwnFile(const QString &outputPath, const QString &programDir,
     if (!executablePath.isEmpty()) {
         own.append(executablePath);
         own.append(folder.filePath(QFileInfo(executablePath).fileName()));
+#ifdef Q_OS_WIN
+        // Its console twin, which cmd.exe finds first.
+        own.append(
+            folder.filePath(QFileInfo(executablePath).completeBaseName() + QStringLiteral(".com")));
+#endif
     }
     // An output that exists is compared as the file the system reaches, whatever the links
     // on the way say as text.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the Windows build (scripts/build-windows.sh) into a portable zip: a folder holding
-# quarnel-frontend.exe and its console twin quarnel-frontend.com with the Qt and MinGW runtime
-# DLLs and plugins they load, the Windows README, the licences of everything in it, and the
+# quarnel-frontend.exe, its console twin quarnel-frontend.com and the back ends' console host
+# quarnel-backend-console.exe with the Qt and MinGW runtime DLLs and plugins they load, the Windows README, the licences of everything in it, and the
 # demonstration back end with the sample firmware beside the executable, so that unpacking and
 # starting the executable is the whole set-up.
 #
@@ -14,7 +14,7 @@ build=$root/build/windows
 out=$(realpath -m "${1:-$root/build/windows-package}")
 triple=x86_64-w64-mingw32
 
-for program in quarnel-frontend.exe quarnel-frontend.com; do
+for program in quarnel-frontend.exe quarnel-frontend.com quarnel-backend-console.exe; do
     [ -f "$build/$program" ] || { echo "no $build/$program" >&2; exit 1; }
 done
 # The Qt that the program was built against, with what only the tests use, and the Qt of the
@@ -169,7 +169,8 @@ check_imports
 rm -rf "$out"
 folder=$out/$name
 mkdir -p "$folder/platforms" "$folder/styles"
-install -m 644 "$build/quarnel-frontend.exe" "$build/quarnel-frontend.com" "$folder/"
+install -m 644 "$build/quarnel-frontend.exe" "$build/quarnel-frontend.com" \
+    "$build/quarnel-backend-console.exe" "$folder/"
 qt_shipped=()
 for dll in Qt6Core Qt6Gui Qt6Network Qt6Widgets; do
     install -m 644 "$qt_prefix/bin/$dll.dll" "$folder/"

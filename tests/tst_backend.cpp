@@ -124,8 +124,8 @@ private slots:
     {
         QFETCH(QStringList, paths);
         QFETCH(QString, nativeArguments);
-        // What reaches cmd.exe when the run is tracked: the back end's line, untouched; in a
-        // console window that someone sees, a pause after a failure keeps it open.
+        // What reaches cmd.exe when the run is tracked, in a console window that someone sees
+        // or not: the back end's line, untouched.
         for (const bool shown : {false, true}) {
             const Terminal console = shown ? Terminal{u"cmd.exe"_s, false} : Terminal{};
             const auto plan = trackedLaunchPlan(Backend::Analyzer, paths, OsFamily::Windows,
@@ -135,12 +135,7 @@ private slots:
                 return;
             QCOMPARE(plan->program, u"cmd.exe"_s);
             QVERIFY(plan->arguments.isEmpty());
-            // What holds the console follows the back end's line; the real cmd.exe runs it in
-            // tests/windows.
-            if (shown)
-                QVERIFY(plan->nativeArguments.startsWith(nativeArguments.chopped(1) + u" & "_s));
-            else
-                QCOMPARE(plan->nativeArguments, nativeArguments);
+            QCOMPARE(plan->nativeArguments, nativeArguments);
         }
     }
 
@@ -523,9 +518,7 @@ private slots:
             QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
             return;
         }
-        // Told at once, while the console waits for a key; the message says where to look.
-        QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
-                                 u"stays open until a key is pressed."_s);
+        // Told at once, while the console waits for a key.
         QVERIFY(!waitedForWorkers);
         QCOMPARE(run.stop(), std::nullopt); // closes the console, whether or not it waits yet
         QVERIFY(!run.anyProcessLeft());

@@ -307,18 +307,17 @@ private slots:
         QTest::addColumn<QByteArray>("batchLines");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("details"); // what a console window shows stays there
-        const bool console = hostOs() == OsFamily::Windows;
+        QTest::addColumn<QString>("details"); // the end of what it printed
         QTest::newRow("exit status 3")
             << QByteArray("echo reading \"$1\"\necho unsupported firmware >&2\nexit 3\n")
-            << QByteArray("echo unsupported firmware 1>&2\r\nexit /b 3\r\n")
+            << QByteArray("echo unsupported firmware>&2\r\nexit /b 3\r\n")
             << u"The analyzer ended with exit status 3 and wrote no fe_input.dat."_s
-            << u"Analysis failed."_s << (console ? QString() : u"unsupported firmware"_s);
-        QTest::newRow("exit status 0") << QByteArray("echo nothing found\nexit 0\n")
-                                       << QByteArray("echo nothing found\r\nexit /b 0\r\n")
-                                       << u"The analyzer ended without writing fe_input.dat."_s
-                                       << u"Waiting for media code analysis..."_s
-                                       << (console ? QString() : u"nothing found"_s);
+            << u"Analysis failed."_s << u"unsupported firmware"_s;
+        QTest::newRow("exit status 0")
+            << QByteArray("echo nothing found\nexit 0\n")
+            << QByteArray("echo nothing found\r\nexit /b 0\r\n")
+            << u"The analyzer ended without writing fe_input.dat."_s
+            << u"Waiting for media code analysis..."_s << u"nothing found"_s;
     }
     void analyzerEndingWithoutATable_isReported_andALateTableIsStillRead()
     {

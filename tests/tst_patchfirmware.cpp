@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<QByteArray>("batchLines");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message"); // empty: none
-        QTest::addColumn<QString>("details"); // what a console window shows stays there
+        QTest::addColumn<QString>("details"); // the end of what it printed
         QTest::newRow("exit status 0")
             << QByteArray("cp \"$1\" \"$2\"\n") << QByteArray("copy /y %1 %2 >nul\r\n")
             << u"Patched firmware written to out.bin."_s << QString() << QString();
@@ -94,9 +94,8 @@ private slots:
             << u"The patcher ended, but out.bin is missing."_s << QString() << QString();
         QTest::newRow("exit status 4")
             << QByteArray("echo patching \"$1\"\necho no room for the patch >&2\nexit 4\n")
-            << QByteArray("echo no room for the patch 1>&2\r\nexit /b 4\r\n") << u"Patch failed."_s
-            << u"The patcher ended with exit status 4."_s
-            << (hostOs() == OsFamily::Windows ? QString() : u"no room for the patch"_s);
+            << QByteArray("echo no room for the patch>&2\r\nexit /b 4\r\n") << u"Patch failed."_s
+            << u"The patcher ended with exit status 4."_s << u"no room for the patch"_s;
     }
     void patcherOutcome_isReported_andTheEditsStay()
     {

@@ -13,9 +13,10 @@
 
 #include <windows.h>
 
-// A back end in its console window, run by the system's own cmd.exe: the status that the run
-// reports, the console held after a failure and answered with a key as a person does, also
-// when the front end was started with its standard handles redirected into a file.
+// A back end in its console window, run there by the console host: the status that the run
+// reports, what it printed kept as the console showed it, the console held after a failure
+// and answered with a key as a person does, also when the front end was started with its
+// standard handles redirected into a file.
 
 using namespace Qt::StringLiterals;
 
@@ -91,18 +92,29 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("redirected"); // the front end's handles go into a file
+        QTest::addColumn<QString>("printed"); // the line that the back end echoes
+        const QString line = u"printed by the back end"_s;
         for (const int status : {0, 1, 3, 255, 256, -1})
-            QTest::addRow("exit status %d", status) << status << false;
-        QTest::newRow("success, handles redirected") << 0 << true;
-        QTest::newRow("failure, handles redirected") << 3 << true;
+            QTest::addRow("exit status %d", status) << status << false << line;
+        QTest::newRow("success, handles redirected") << 0 << true << line;
+        QTest::newRow("failure, handles redirected") << 3 << true << line;
+        // Written in the console's code page, read back in the system's 8-bit one.
+        QTest::newRow("failure, letters beyond ASCII") << 3 << false << u"Grüße, café"_s;
     }
     void statusAndHold()
     {
         QFETCH(int, status);
         QFETCH(bool, redirected);
+        QFETCH(QString, printed);
         ProgramDirFixture dir;
+        const std::wstring wide = printed.toStdWString();
+        std::string console(wide.size() * 2, '\0');
+        console.resize(
+            size_t(WideCharToMultiByte(GetOEMCP(), 0, wide.data(), int(wide.size()), console.data(),
+                                       int(console.size()), nullptr, nullptr)));
         dir.writeBackend(ProgramDirFixture::analyzer(),
-                         "echo printed by the back end\r\n" + ProgramDirFixture::exitWith(status));
+                         "echo " + QByteArray::fromStdString(console) + "\r\n" +
+                             ProgramDirFixture::exitWith(status));
         std::optional<RedirectedHandles> handles;
         if (redirected) {
             handles.emplace(dir.file(u"redirected"_s));
@@ -110,43 +122,29 @@ private slots:
         }
         BackendRun run;
         const auto stop = qScopeGuard([&run] { run.stop(); });
-        std::optional<RunEnd> end;
-        bool workersLeft = false;
-        connect(&run, &BackendRun::finished, this, [&](const RunOutcome &outcome) {
-            end = outcome.end;
-            workersLeft = outcome.kind == RunOutcome::Kind::WorkersGone;
-        });
+        std::optional<RunOutcome> outcome;
+        connect(&run, &BackendRun::finished, this, [&](const RunOutcome &told) { outcome = told; });
         QVERIFY(!run.start(Backend::Analyzer, {u"C:\\fw.bin"_s}, ProgramDir(),
                            {u"cmd.exe"_s, false}, LateStart::Fails));
-        const QString console = u"analyze.bat"_s;
-        if (status < 0 || status > 255) {
-            // Held by the back end's own cmd.exe, whose end tells the status once a key is
-            // pressed.
-            QUARNEL_TRY_VERIFY(!consoleWindows(console).empty());
-            QUARNEL_TRY_VERIFY((pressEnter(console), end));
-            QCOMPARE(end->exitStatus, std::optional<int>(status));
-            QVERIFY(end->lastLines.isEmpty());
-            QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
-            return;
-        }
-        QUARNEL_TRY_VERIFY(end);
-        QCOMPARE(end->exitStatus, std::optional<int>(status));
-        QVERIFY(!workersLeft);
-        // Its output went to its console, not into what the front end inherited.
+        // Told at once, also while a failed console waits for its key.
+        QUARNEL_TRY_VERIFY(outcome);
+        QCOMPARE(outcome->kind, RunOutcome::Kind::Ended);
+        QCOMPARE(outcome->end.exitStatus, std::optional<int>(status));
+        // What it printed is kept, as the console showed it, and never went into what the
+        // front end inherited.
+        QCOMPARE(outcome->end.lastLines, printed);
+        QVERIFY(outcome->end.output);
+        QCOMPARE(QString::fromLocal8Bit(*outcome->end.output), printed + u"\r\n"_s);
         QCOMPARE(dir.read(u"redirected"_s), QByteArray());
         if (status == 0) {
-            QVERIFY(end->lastLines.isEmpty());
             QUARNEL_TRY_VERIFY(!run.anyProcessLeft());
             return;
         }
-        // Told at once, while the console waits for its key.
-        QCOMPARE(end->lastLines, u"The console window of analyze.bat shows what it printed. It "
-                                 u"stays open until a key is pressed."_s);
-        QUARNEL_TRY_VERIFY(!consoleWindows(console).empty());
+        QUARNEL_TRY_VERIFY(!consoleWindows(u"analyze.bat"_s).empty());
         QVERIFY(run.anyProcessLeft());
         // Pressed again until the console closes, as a person would: a key that comes before
-        // the pause reads may be dropped.
-        QUARNEL_TRY_VERIFY((pressEnter(console), !run.anyProcessLeft()));
+        // the wait for it is dropped.
+        QUARNEL_TRY_VERIFY((pressEnter(u"analyze.bat"_s), !run.anyProcessLeft()));
     }
 };
 

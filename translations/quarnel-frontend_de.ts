@@ -119,12 +119,16 @@
         <translation>%1 ist noch nicht gestartet.</translation>
     </message>
     <message>
-        <source>The console window of %1 shows what it printed. It stays open until a key is pressed.</source>
-        <translation>Das Konsolenfenster von %1 zeigt seine Ausgabe. Es bleibt offen, bis eine Taste gedrückt wird.</translation>
-    </message>
-    <message>
         <source>%1 failed. Press a key to close this window.</source>
         <translation>%1 ist fehlgeschlagen. Drücken Sie eine Taste, um dieses Fenster zu schließen.</translation>
+    </message>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 fehlt.</translation>
+    </message>
+    <message>
+        <source>The folder for the run cannot be written.</source>
+        <translation>In den Ordner für den Lauf kann nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,9 @@ QString backendScriptName(Backend backend, OsFamily os = hostOs());
 // media code table that the analyzer writes, and the patch configuration that the patcher reads.
 inline const QString codeTableFileName = QStringLiteral("fe_input.dat");
 inline const QString patchConfigFileName = QStringLiteral("config.pl");
+// The program beside the front end that runs a back end in its console window on Windows,
+// copying its output into the run's record and holding the window after a failure.
+inline const QString consoleHostName = QStringLiteral("quarnel-backend-console.exe");
 
 // How a back end is started: a program with its arguments, or on Windows a cmd.exe command line.
 struct LaunchPlan {

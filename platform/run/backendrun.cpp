@@ -33,6 +33,16 @@ std::optional<int> readRunNumber(const QString &path)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+QByteArray outputTail(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > keptOutputBytes)
+        file.seek(file.size() - keptOutputBytes);
+    return file.read(keptOutputBytes);
+}
+
 namespace {
 
 // Ending a run: how often it is looked at, and for how many looks it is asked to end before
@@ -99,6 +109,10 @@ QString lastLines(const QByteArray &output, int maxLines)
     QStringList lines = QString::fromLocal8Bit(output).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    // A line that a Windows back end ends with CR LF ends as any other.
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
     if (lines.size() > maxLines)
         lines = lines.mid(lines.size() - maxLines);
     return lines.join(u'\n');
@@ -138,41 +152,7 @@ std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &
                                             const QString &runDir)
 {
     std::optional<LaunchPlan> plan = launchPlan(backend, paths, os, programDir);
-    if (plan && os == OsFamily::Windows && !terminal.program.isEmpty()) {
-        // A console window that someone sees stays open after a failure until a key is
-        // pressed. cmd.exe has no expansion of %errorlevel% when it runs (without delayed
-        // expansion, which the paths must not see), but "for /l" gives each status of 1 to
-        // 255 as a literal: with it, a second cmd.exe from the system folder, started into
-        // the same console, holds it, while the first ends at once with the back end's
-        // status, which the front end so reads from the process. Any other status (negative,
-        // as after a crash, or over 255) holds the console in cmd.exe itself, whose exit code
-        // stays the back end's once a key is pressed. %SystemRoot% comes first, before any
-        // percent sign that could be taken for the end of its name; the second cmd.exe gives
-        // the window back the back end's name, which its start replaced, and says why it
-        // waits (under Wine the first one's output is gone from the window by then); the
-        // back end's line stays first and whole.
-        const QString script = backendScriptName(backend, os);
-        // Escaped for each cmd.exe that reads it: "^^^&" reaches the second one as "^&".
-        const auto escaped = [](const QString &text, const QString &escape) {
-            QString out;
-            for (const QChar c : text)
-                if (u"^&|<>()\""_s.contains(c))
-                    out += escape + c;
-                else if (c != u'%' && c != u'\n' && c != u'\r')
-                    out += c;
-            return out;
-        };
-        const QString note =
-            BackendRun::tr("%1 failed. Press a key to close this window.").arg(script);
-        plan->nativeArguments.chop(1);
-        plan->nativeArguments +=
-            u" & (if not errorlevel 1 if errorlevel 0 exit /b 0)& (for %c in "
-            u"(\"%SystemRoot%\\System32\\cmd.exe\") do if not errorlevel 256 if errorlevel 1 "
-            u"for /l %k in (255,-1,1) do if errorlevel %k (start \"\" /b \"%~c\" /d /c title "_s +
-            script + u"^& echo.^& echo "_s + escaped(note, u"^^^"_s) +
-            u"^& pause^>nul& exit /b %k))& echo.& echo "_s + escaped(note, u"^"_s) +
-            u"& pause>nul\""_s;
-    }
+    // On Windows the console host records the end (backendconsole_win.cpp).
     if (!plan || os == OsFamily::Windows)
         return plan;
     const QStringList command = QStringList{plan->program} + plan->arguments;

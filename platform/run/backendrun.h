@@ -16,12 +16,11 @@ class QTimer;
 
 // How a back-end run ended: its exit status, or none when the run was ended from outside
 // before it could record one; and the last lines it printed, where the front end kept them.
-// On Windows, where the console window keeps the output, a failing run's lastLines says so.
 struct RunEnd {
     std::optional<int> exitStatus;
     QString lastLines;
     // The kept end of what it printed (at most keptOutputBytes), also where a terminal showed
-    // it; none where a console window showed it instead, or a terminal without tee to copy it.
+    // it; none where a terminal without tee, or a console host that could not write, showed it.
     std::optional<QByteArray> output = {};
 };
 
@@ -65,7 +64,7 @@ std::optional<Failure> checkBackendReady(const QString &directory, const QString
 // The plan that starts a back end and records its end in runDir: a shell line around the
 // back end's own command (which stays last and whole), the exit status written to
 // runDir/status when it ends and, in a terminal, the window held open after a failure until
-// Enter. On Windows the back end's own cmd.exe line, whose exit code is the back end's.
+// Enter. On Windows the back end's own cmd.exe line, which the console host runs.
 std::optional<LaunchPlan> trackedLaunchPlan(Backend backend, const QStringList &paths, OsFamily os,
                                             const QString &programDir, const Terminal &terminal,
                                             const QString &runDir);

@@ -34,16 +34,6 @@ namespace {
 // told of (or, where no late start is awaited, a terminal that ended counts as failed).
 constexpr int launcherGraceTicks = 50;
 
-QByteArray outputTail(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > keptOutputBytes)
-        file.seek(file.size() - keptOutputBytes);
-    return file.read(keptOutputBytes);
-}
-
 } // namespace
 
 struct BackendRun::Native {

@@ -1,28 +1,31 @@
 #include "platform/run/backendrun.h"
+#include "platform/run/runfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
 // A run on Windows: the back end's batch file in a console window of its own, whatever
-// handles the front end inherited, its exit code read from cmd.exe itself, and its processes
-// held in a job from their start, so that a superseding run can end all.
+// handles the front end inherited, run there by the console host beside the program
+// (backendconsole_win.cpp), which records its output and exit status in the run's folder as
+// the shell around the back end does on Linux; and its processes held in a job from their
+// start, so that a superseding run can end all.
 
 using namespace Qt::StringLiterals;
 
 struct BackendRun::Native {
-    HANDLE process = nullptr;
+    HANDLE process = nullptr; // the console host
     HANDLE job = nullptr;
-    DWORD pid = 0;       // of cmd.exe
-    int holderLooks = 0; // of the watch, for the cmd.exe that holds a failed console
+    DWORD pid = 0; // of the console host
 
     Native() = default;
     Q_DISABLE_COPY_MOVE(Native)
@@ -48,14 +51,31 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
     const UINT length = GetSystemDirectoryW(systemDir, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return couldNotStart(qt_error_string(int(GetLastError())));
-    const QString program = QString::fromWCharArray(systemDir, int(length)) + u'\\' + plan.program;
-    std::wstring commandLine = (u'"' + program + u"\" "_s + plan.nativeArguments).toStdWString();
+    const QString shell = QString::fromWCharArray(systemDir, int(length)) + u'\\' + plan.program;
+    const QString host =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/' + consoleHostName);
+    if (!QFileInfo(host).isFile())
+        return couldNotStart(tr("%1 is missing.").arg(host));
+    // The console host reads the back end's line and the note from the run's folder, which
+    // no quoting can spoil.
+    const auto writeRunFile = [this](const QString &name, const QString &text) {
+        QSaveFile file(runFile(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    };
+    const bool hold = !m_terminalName.isEmpty();
+    if (!writeRunFile(u"command"_s, u'"' + shell + u"\" "_s + plan.nativeArguments) ||
+        (hold && !writeRunFile(u"note"_s,
+                               tr("%1 failed. Press a key to close this window.").arg(m_script))))
+        return couldNotStart(tr("The folder for the run cannot be written."));
+    std::wstring commandLine = (u'"' + host + u"\" \""_s + QDir::toNativeSeparators(m_dir->path()) +
+                                (hold ? u"\" hold"_s : u"\" capture"_s))
+                                   .toStdWString();
     std::wstring title = m_script.toStdWString();
     const std::wstring directory =
         QDir::toNativeSeparators(process.workingDirectory()).toStdWString();
     // A console of its own, shown normally and titled with the back end's name, and no handle
     // of the front end's: one started from a shell with its output redirected would otherwise
-    // hand that output on, and the batch file would run without a console to show or hold.
+    // hand that output on, and the back end would run without a console to show or hold.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -83,40 +103,9 @@ std::optional<Failure> BackendRun::launch(QProcess &process, const LaunchPlan &p
 
 namespace {
 
-// How many looks of the watch (10 s, longer on a busy machine) the cmd.exe that holds a failed
-// console may take to show before the failure is told without it.
-constexpr int holderLookLimit = 100;
-
-quint64 fileTime(const FILETIME &time)
-{
-    return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-struct JobMember {
-    DWORD pid = 0;
-    quint64 created = 0;
-    QString image; // the file name of its program, in lower case
-};
-
-JobMember describe(ULONG_PTR pid)
-{
-    JobMember member{DWORD(pid), 0, {}};
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return member;
-    wchar_t path[MAX_PATH];
-    DWORD length = MAX_PATH;
-    if (QueryFullProcessImageNameW(process, 0, path, &length))
-        member.image = QFileInfo(QString::fromWCharArray(path, int(length))).fileName().toLower();
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (GetProcessTimes(process, &created, &exited, &kernel, &user))
-        member.created = fileTime(created);
-    CloseHandle(process);
-    return member;
-}
-
-// The processes in the job; nullopt when the job cannot tell them all.
-std::optional<std::vector<JobMember>> jobMembers(HANDLE job)
+// Whether one of the processes of a job still runs, or, where the job cannot tell them all,
+// nullopt. An ended process may still be listed a while, under Wine longer.
+std::optional<bool> jobRuns(HANDLE job, DWORD exceptPid)
 {
     constexpr DWORD room = 256;
     alignas(JOBOBJECT_BASIC_PROCESS_ID_LIST)
@@ -126,22 +115,26 @@ std::optional<std::vector<JobMember>> jobMembers(HANDLE job)
                                    nullptr) ||
         list->NumberOfAssignedProcesses > list->NumberOfProcessIdsInList)
         return std::nullopt;
-    std::vector<JobMember> members;
-    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
-        members.push_back(describe(list->ProcessIdList[i]));
-    return members;
-}
-
-// The cmd.exe that holds the console after a failure: the newest cmd.exe of the run, as the
-// run's own cmd.exe starts it last (under Wine through start.exe, so that neither its parent
-// nor its start before the first one's end tells it).
-const JobMember *consoleHold(const std::vector<JobMember> &members)
-{
-    const JobMember *hold = nullptr;
-    for (const JobMember &member : members)
-        if (member.image == u"cmd.exe"_s && (!hold || member.created > hold->created))
-            hold = &member;
-    return hold;
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
+        const DWORD pid = DWORD(list->ProcessIdList[i]);
+        if (pid == exceptPid)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (!process)
+            return true; // one it may not look at, which counts as running
+        wchar_t path[MAX_PATH];
+        DWORD length = MAX_PATH;
+        const bool host = QueryFullProcessImageNameW(process, 0, path, &length) &&
+                          QFileInfo(QString::fromWCharArray(path, int(length)))
+                                  .fileName()
+                                  .compare(u"conhost.exe"_s, Qt::CaseInsensitive) == 0;
+        const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        CloseHandle(process);
+        // The system's console host belongs to the window, not to the back end.
+        if (running && !host)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -150,25 +143,14 @@ bool BackendRun::processesLeft(bool backendOnly) const
 {
     if (!m_native)
         return false;
-    const bool shellRuns =
-        m_native->process && WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0;
+    const bool hostRuns =
+        m_native->process && WaitForSingleObject(m_native->process, 0) == WAIT_TIMEOUT;
     if (!m_native->job)
-        return shellRuns && !backendOnly;
-    const std::optional<std::vector<JobMember>> members = jobMembers(m_native->job);
-    if (!members)
-        return true;
-    if (!backendOnly)
-        return !members->empty();
-    // Of the back end: not cmd.exe, nor the console host that the system starts for its
-    // window, nor the cmd.exe that holds the console after a failure.
-    const JobMember *hold =
-        !shellRuns && !m_terminalName.isEmpty() ? consoleHold(*members) : nullptr;
-    for (const JobMember &member : *members)
-        if (member.pid != m_native->pid && member.image != u"conhost.exe"_s && &member != hold)
-            return true;
-    return false;
+        return hostRuns && !backendOnly;
+    // Of the back end: all but the console host of its window, ours and the system's.
+    return jobRuns(m_native->job, backendOnly ? m_native->pid : 0).value_or(true) ||
+           (!backendOnly && hostRuns);
 }
-
 // Windows has no asking a console program to end from outside: both steps end it.
 std::optional<QString> BackendRun::signalProcesses(bool)
 {
@@ -186,42 +168,25 @@ std::optional<QString> BackendRun::signalProcesses(bool)
 void BackendRun::check()
 {
     ++m_ticks;
-    if (m_ended) { // the batch file has ended; what it started is followed
+    if (m_ended) { // the back end's command has ended; what it started is followed
         if (!processesLeft(true))
             workersGone();
         return;
     }
-    // cmd.exe ends with the back end's status, also where a console is held after a failure.
-    if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
-        return;
-    DWORD code = 0;
-    GetExitCodeProcess(m_native->process, &code);
-    const int status = int(code);
-    bool held = false;
-    // After a failure of 1 to 255 a second cmd.exe comes to hold the console. Under Wine
-    // "start" is a program of its own, and the holder may show in the job only a while after
-    // the first one's end; a process that is starting or ending may not tell its program yet.
-    // The end is told once the holder is there, or without it after holderLookLimit looks.
-    if (!m_terminalName.isEmpty() && status >= 1 && status <= 255 && m_native->job) {
-        const auto members = jobMembers(m_native->job);
-        const JobMember *holder = members ? consoleHold(*members) : nullptr;
-        if (holder && holder->pid == m_native->pid)
-            holder = nullptr; // the first one, not yet gone from the list
-        const bool starting =
-            members && std::any_of(members->cbegin(), members->cend(), [](const JobMember &m) {
-                return m.image == u"start.exe"_s || m.image.isEmpty();
-            });
-        if ((!holder || starting) && ++m_native->holderLooks < holderLookLimit)
+    // The console host records the status once the last of the output is in, and holds a
+    // failed console after that. A host that ended without one was ended from outside (its
+    // window closed, say): the status may have come just before.
+    std::optional<int> status = readRunNumber(runFile(u"status"_s));
+    if (!status) {
+        if (WaitForSingleObject(m_native->process, 0) != WAIT_OBJECT_0)
             return;
-        held = holder != nullptr;
+        status = readRunNumber(runFile(u"status"_s));
     }
-    const RunEnd end{status,
-                     held ? tr("The console window of %1 shows what it printed. It "
-                               "stays open until a key is pressed.")
-                                .arg(m_script)
-                          : QString(),
-                     std::nullopt};
-    backendEnded(end, processesLeft(true));
+    const QString outputFile = runFile(u"output"_s);
+    const QByteArray output = outputTail(outputFile);
+    backendEnded({status, lastLines(output),
+                  QFileInfo::exists(outputFile) ? std::optional(output) : std::nullopt},
+                 processesLeft(true));
 }
 
 std::optional<QString> processStartMark(qint64 pid)

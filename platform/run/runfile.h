@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,3 +14,6 @@ inline constexpr int runWatchInterval = 100;
 // The number a run wrote into a file of its folder (an exit status, a process id); none while
 // the file is missing or holds no whole number yet.
 std::optional<int> readRunNumber(const QString &path);
+
+// The kept end (keptOutputBytes) of the output a run recorded in that file; empty without it.
+QByteArray outputTail(const QString &path);
