@@ -74,7 +74,7 @@ unpacked=("$work"/quarnel-frontend-*-win64)
 [ -d "${unpacked[0]}" ] || fail "the zip does not unpack into quarnel-frontend-VERSION-win64/"
 program="$work/Quarnel Program"
 mv "${unpacked[0]}" "$program"
-for file in quarnel-frontend.exe Qt6Core.dll Qt6Gui.dll Qt6Network.dll Qt6Widgets.dll platforms/qwindows.dll \
+for file in quarnel-frontend.exe quarnel-backend-console.exe Qt6Core.dll Qt6Gui.dll Qt6Network.dll Qt6Widgets.dll platforms/qwindows.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll README.txt analyze.bat quarnel.bat \
     demo-table.dat sample-firmware.bin; do
     [ -f "$program/$file" ] || fail "the zip has no $file"
@@ -164,6 +164,18 @@ shot patcher-console-waits-for-a-key
 press_key_in quarnel.bat
 sleep 1
 shot patched
+# What the patcher's console showed is kept: Show Back-End Output (Ctrl+B) shows it. The click
+# in the list's corner gives the window back the keyboard, which the closed console had.
+xdotool windowfocus "$main"
+xdotool mousemove --window "$main" 12 12 click 1 mousemove 0 0
+sleep 0.5
+xdotool key ctrl+b
+output_window=$(wait_window 'Back-End Output')
+sleep 1
+shot back-end-output-shows-the-patchers-console
+xdotool windowfocus "$output_window"
+xdotool key Escape
+poll "$wait_seconds" gone_window 'Back-End Output' || fail "the Back-End Output window stayed after Escape"
 
 cmp -s "$output" "$firmware" || fail "the demonstration patcher's copy differs from the firmware"
 # A read-only output may be chosen (FOS_NOREADONLYRETURN, 0x8000, is not set).
@@ -255,7 +267,8 @@ grep -q $'^EURO_PR01\t+R/W\t2.4x 4x\r$' "$work/cli.log" ||
     fail "--list did not list EURO_PR01: $(cat "$work/cli.log")"
 [ "$(grep -c $'\t' "$work/cli.log")" -eq 13 ] || fail "--list did not list 13 codes: $(cat "$work/cli.log")"
 # A start for a window: the console twin starts the window program and ends at once.
-count_windows() { xdotool search --onlyvisible --name '^Quarnel Frontend$' 2>/dev/null | wc -l; }
+# xdotool fails where it finds none, which counts as none.
+count_windows() { { xdotool search --onlyvisible --name '^Quarnel Frontend$' 2>/dev/null || :; } | wc -l; }
 windows_before=$(count_windows)
 status=0
 in_cmd "$cli_program" "" || status=$?
