@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "analysis/firmwareanalysis.h"
@@ -78,6 +81,17 @@ Report Session::load(const QString &path)
     discardRecovery();
     m_recoveryKey.clear();
     m_recoveryKeyKnown = false;
+    m_recoveryKeyHashed = {};
+    if (m_keepsRecovery) {
+        // A firmware of many megabytes takes a while to hash: not on the window's thread.
+        auto hashed = std::make_shared<QPromise<QString>>();
+        m_recoveryKeyHashed = hashed->future();
+        hashed->start();
+        QThreadPool::globalInstance()->start([hashed, path] {
+            hashed->addResult(recoveryKey(path));
+            hashed->finish();
+        });
+    }
     m_recoveryLookedFor = false;
     m_recoveryOffer.reset();
     m_recovered.reset();
@@ -130,8 +144,7 @@ Report Session::readTable()
         table.rows.setMask(i, carried.masks.at(i));
     replaceRows(std::move(table.rows));
     if (m_keepsRecovery && !m_recoveryLookedFor && anyRecoveryFile()) {
-        m_recoveryKey = recoveryKey(m_state.firmwarePath);
-        m_recoveryKeyKnown = true;
+        takeRecoveryKey();
         if (std::optional<RecoveredEdits> found = readRecovery(m_recoveryKey)) {
             m_recoveryOffer = RecoveryOffer{int(found->edits.size()), found->written};
             m_recovered = std::move(found->edits);
@@ -444,10 +457,8 @@ void Session::keepRecovery()
     if (!m_keepsRecovery)
         return;
     const bool unwritten = unwrittenEditCount() > 0;
-    if (!m_recoveryKeyKnown && unwritten) {
-        m_recoveryKey = recoveryKey(m_state.firmwarePath);
-        m_recoveryKeyKnown = true;
-    }
+    if (!m_recoveryKeyKnown && unwritten)
+        takeRecoveryKey();
     if (m_recoveryKey.isEmpty())
         return;
     const QString path = recoveryPath(m_recoveryKey);
@@ -459,6 +470,14 @@ void Session::keepRecovery()
     // the window, and the question before they go stays too.
     if (QDir().mkpath(recoveryFolder()))
         (void)savePatchConfig(m_state, path, QDir::toNativeSeparators(path));
+}
+
+void Session::takeRecoveryKey()
+{
+    // Hashed by now unless the analyzer was quicker than the hash: then it is waited for.
+    m_recoveryKey = m_recoveryKeyHashed.isValid() ? m_recoveryKeyHashed.result()
+                                                  : recoveryKey(m_state.firmwarePath);
+    m_recoveryKeyKnown = true;
 }
 
 void Session::keepRecoveryNow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -151,6 +152,8 @@ private:
     Report apply(const EditsRead &read, const QString &name, bool noneFitsFails);
     // The recovery file made to hold the unwritten edits now, or removed when there are none.
     void keepRecovery();
+    // Takes the key of the firmware loaded now, waiting for its hash if it is still under way.
+    void takeRecoveryKey();
     void masksEdited(int first, int last);
     // The steps that take what the analysis and the patcher tell: each reports it, and
     // finishPatch ends the Patch of that operation.
@@ -193,8 +196,10 @@ private:
     // The edits of takeEditsFile() and the file as messages name it.
     EditsRead m_takenEdits;
     QString m_takenEditsName;
-    // The recovery file's name for the firmware loaded now, taken from its bytes when its first
-    // table is read and a recovery file is there, else at its first edit.
+    // The recovery file's name for the firmware loaded now, from its bytes: hashed on a worker
+    // thread from the Load on, while the analyzer runs, and taken when its first table is read
+    // and a recovery file is there, else at its first edit.
+    QFuture<QString> m_recoveryKeyHashed;
     QString m_recoveryKey;
     bool m_recoveryKeyKnown = false;
     bool m_recoveryLookedFor = false;
