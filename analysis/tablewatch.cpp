@@ -1,8 +1,6 @@
 #include "analysis/tablewatch.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -35,6 +33,7 @@ void TableWatch::start(const QString &folder)
 {
     stop();
     tablePath = QDir(folder).filePath(codeTableFileName);
+    table = FileLook(tablePath);
     analyzerRuns = true;
     watcher->addPath(folder);
     ticker->setInterval(changeEventsTrusted(folder) ? pollInterval : unheardPollInterval);
@@ -65,25 +64,25 @@ void TableWatch::poll()
 {
     if (!isWaiting())
         return;
-    const QFileInfo table(tablePath);
-    if (!table.isFile() || table.isHidden())
+    // The tick looks often where the folder's change events cannot be trusted: one system
+    // call when nothing is there.
+    const std::optional<FileLook::State> now = table.look();
+    if (!now)
         return;
     const bool running = analyzerRuns;
-    if (running && table.size() == 0)
+    if (running && now->size == 0)
         return;
-    // The time stamp costs a conversion to local time: it is taken only where it tells
-    // something, of a table already told of or of one the analyzer may still write. A table
-    // first seen after the analyzer's end ends the wait, and nothing asks of it again.
+    // A table first seen after the analyzer's end ends the wait, and nothing asks of it again.
     bool changed = true;
     if (running || told) {
-        const Seen now{table.size(), table.lastModified().toMSecsSinceEpoch()};
-        changed = !told || *told != now;
-        told = now;
+        const Seen seen{now->size, now->modified};
+        changed = !told || *told != seen;
+        told = seen;
     }
     // While the analyzer runs, the table may yet be written in place; once it has ended, the
     // wait is over.
-    if (running && changed && !watcher->files().contains(table.filePath()))
-        watcher->addPath(table.filePath());
+    if (running && changed && !watcher->files().contains(tablePath))
+        watcher->addPath(tablePath);
     if (!running)
         endWaiting();
     if (changed)

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/files/changeevents.h"
+
 class QFileSystemWatcher;
 class QTimer;
 
@@ -57,6 +59,7 @@ private:
     QTimer *ticker = nullptr;
     QFileSystemWatcher *watcher = nullptr;
     QString tablePath;
+    FileLook table;
     bool analyzerRuns = false;
     // The table's state when it was last told of while it could still change; none before
     // that.

@@ -1,8 +1,10 @@
 // Whether a folder's change events can be trusted, by its file system, the wait for the
 // analyzer's table on a file system that sends none for what is done beneath it, and the
 // watches of a wait once it has ended.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,6 +86,52 @@ private slots:
         QVERIFY(changeEventsTrusted(local.path()));
         // What cannot be told is not trusted.
         QVERIFY(!changeEventsTrusted(local.filePath(u"missing"_s)));
+    }
+
+    // A look tells what QFileInfo tells of the same path, of every kind of entry the table's
+    // name may find.
+    void fileLook_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << u"missing"_s;
+        QTest::newRow("file") << u"file"_s;
+        QTest::newRow("empty file") << u"empty"_s;
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("link to a file") << u"link"_s;
+        QTest::newRow("dangling link") << u"dangling"_s;
+        QTest::newRow("hidden file") << u".hidden"_s;
+    }
+    void fileLook()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &file, const QByteArray &bytes) {
+            QFile out(dir.filePath(file));
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(u"file"_s, "table bytes") && write(u"empty"_s, {}) &&
+                write(u".hidden"_s, "hidden"));
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+        // A time stamp of its own, to the millisecond.
+        QFile file(dir.filePath(u"file"_s));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(1'700'000'000'123),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+#ifndef Q_OS_WIN
+        QVERIFY(QFile::link(dir.filePath(u"file"_s), dir.filePath(u"link"_s)));
+        QVERIFY(QFile::link(dir.filePath(u"missing"_s), dir.filePath(u"dangling"_s)));
+#endif
+        const QString path = dir.filePath(name);
+        const QFileInfo info(path);
+        const std::optional<FileLook::State> looked = FileLook(path).look();
+        QCOMPARE(looked.has_value(), info.isFile() && !info.isHidden());
+        if (looked) {
+            QCOMPARE(looked->size, info.size());
+            QCOMPARE(looked->modified, info.lastModified().toMSecsSinceEpoch());
+        }
+        QVERIFY(!FileLook().look());
     }
 
     // On a FUSE mount the wait looks often, and finds a table that arrives beneath the mount

@@ -1,5 +1,6 @@
 #include "platform/files/changeevents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,4 +22,18 @@ bool changeEventsTrusted(const QString &folder)
         return false;
     const UINT type = GetDriveTypeW(volume.data());
     return type != DRIVE_REMOTE && type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+}
+
+FileLook::FileLook(const QString &path)
+    : m_path(path)
+{
+}
+
+std::optional<FileLook::State> FileLook::look() const
+{
+    // The hidden attribute may change, so it is asked at each look.
+    const QFileInfo file(m_path);
+    if (m_path.isEmpty() || !file.isFile() || file.isHidden())
+        return std::nullopt;
+    return State{file.size(), file.lastModified().toMSecsSinceEpoch()};
 }
