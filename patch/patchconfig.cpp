@@ -67,9 +67,9 @@ static_assert(MediaCodeRecord::codeLength == 32, "a code's bytes are kept in 32-
 CodeBytes classify(const char *code)
 {
     CodeBytes bytes;
-    // 16 bytes at a time: every changed code of the largest tables passes here. The unsigned
-    // range tests are "x - low <= high - low", done with an unsigned minimum. A second half of
-    // fill alone, as in most codes, needs no more than its spaces.
+    // 16 bytes at a time: every changed code of the largest tables passes here. A range test
+    // "x - low < high - low + 1" is done as a signed compare of x - low + 0x80. A second half
+    // of fill alone, as in most codes, needs no more than its spaces.
     for (int half = 0; half < 2; ++half) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(code + 16 * half));
         const int shift = 16 * half;
@@ -77,11 +77,11 @@ CodeBytes classify(const char *code)
         bytes.spaces |= spaces << shift;
         if (half == 1 && spaces == 0xFFFF)
             break;
-        const __m128i letter =
-            _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
-        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+        const __m128i digitLow = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - '0')));
+        const __m128i letterLow =
+            _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(char(0x80 - 'a')));
+        const __m128i isDigit = _mm_cmplt_epi8(digitLow, _mm_set1_epi8(char(0x80 + 10)));
+        const __m128i isLetter = _mm_cmplt_epi8(letterLow, _mm_set1_epi8(char(0x80 + 26)));
         const __m128i isWord =
             _mm_or_si128(_mm_or_si128(isLetter, isDigit), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
         bytes.wordBytes |= quint32(_mm_movemask_epi8(isWord)) << shift;
