@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,9 @@ private slots:
 
     void firstUnwritableChange_findsLineBreaksOfChanges_data();
     void firstUnwritableChange_findsLineBreaksOfChanges();
+
+    void largeTable_isWrittenAsItsRowsAlone_data();
+    void largeTable_isWrittenAsItsRowsAlone();
 
     void perl_acceptsSyntax_data();
     void perl_acceptsSyntax();
@@ -394,6 +398,94 @@ void TestPatchConfig::firstUnwritableChange_findsLineBreaksOfChanges()
     const CheckedPatchConfig checked = checkedPatchConfigText(state);
     QCOMPARE(checked.firstUnwritable, index);
     QCOMPARE(checked.text, index < 0 ? patchConfigText(state) : QByteArray());
+}
+
+// A large table, whose lists are gathered from parts of one buffer: its text is what each of
+// its rows gives when written alone, gathered into one list per family in order of first
+// appearance.
+enum class LargeTable {
+    FamiliesInTurn,
+    FamilyFirstSeenLate,
+    LongestEntriesInOneList,
+    LateLineBreaks,
+    EarlyAndLateLineBreaks
+};
+Q_DECLARE_METATYPE(LargeTable)
+
+void TestPatchConfig::largeTable_isWrittenAsItsRowsAlone_data()
+{
+    QTest::addColumn<LargeTable>("shape");
+    QTest::newRow("families in turn") << LargeTable::FamiliesInTurn;
+    QTest::newRow("a family first seen late") << LargeTable::FamilyFirstSeenLate;
+    QTest::newRow("longest entries in one list") << LargeTable::LongestEntriesInOneList;
+    QTest::newRow("late line breaks") << LargeTable::LateLineBreaks;
+    QTest::newRow("early and late line breaks") << LargeTable::EarlyAndLateLineBreaks;
+}
+
+void TestPatchConfig::largeTable_isWrittenAsItsRowsAlone()
+{
+    QFETCH(LargeTable, shape);
+    constexpr int rows = 20000;
+    static const QByteArray families[] = {"+R/W", "-R", "-RW"};
+    AppState state;
+    for (int i = 0; i < rows; ++i) {
+        QByteArray code = "CODE" + QByteArray::number(i);
+        QByteArray family = families[i % 3];
+        qint16 loaded = qint16(i % 256), current = qint16(i % 5 == 0 ? loaded : (i * 7) % 256);
+        switch (shape) {
+        case LargeTable::FamiliesInTurn:
+            break;
+        case LargeTable::FamilyFirstSeenLate:
+            family = families[i < rows * 3 / 4 ? i % 2 : 2 - i % 2];
+            break;
+        case LargeTable::LongestEntriesInOneList:
+            code = QByteArray(MediaCodeRecord::codeLength, '\'');
+            family = i == rows - 1 ? families[1] : families[0];
+            current = -32768;
+            break;
+        case LargeTable::LateLineBreaks:
+        case LargeTable::EarlyAndLateLineBreaks: {
+            const bool broken = i == 15000 || i == 16000 ||
+                                (shape == LargeTable::EarlyAndLateLineBreaks && i == 3000);
+            if (broken) {
+                code = "BROKEN\n" + code;
+                current = qint16(loaded + 1);
+            }
+            break;
+        }
+        }
+        state.rows.append(makeRow(makeRecord(code, labelFor(family)), loaded, current));
+    }
+
+    const CheckedPatchConfig checked = checkedPatchConfigText(state);
+    QCOMPARE(checked.firstUnwritable, firstUnwritableChange(state));
+    if (checked.firstUnwritable >= 0) {
+        QVERIFY(checked.text.isEmpty());
+        return;
+    }
+    // Each row alone: the opening, its list's header, its entry when changed, the ends.
+    QList<QByteArray> expected;
+    QList<QByteArray> headers;
+    QHash<QByteArray, QList<QByteArray>> entries;
+    for (int i = 0; i < rows; ++i) {
+        AppState alone;
+        alone.rows.append(state.rows.at(i));
+        const QList<QByteArray> lines = patchConfigText(alone).split('\n');
+        if (expected.isEmpty())
+            expected = lines.first(3);
+        const QByteArray header = lines.at(3);
+        if (!entries.contains(header))
+            headers.append(header);
+        QList<QByteArray> &list = entries[header];
+        if (lines.size() == 8)
+            list.append(lines.at(4));
+    }
+    for (const QByteArray &header : headers)
+        expected << header << entries.value(header) << ");\r";
+    expected << "1;\r"
+             << "";
+    QCOMPARE(checked.text, expected.join('\n'));
+    QCOMPARE(patchConfigText(state), checked.text);
 }
 
 void TestPatchConfig::perl_acceptsSyntax_data()
