@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
@@ -40,6 +41,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -168,6 +170,7 @@ struct ShownWindow {
     {
         // Load would delete the table of the last read as a stale one.
         QFile::rename(dir.file(codeTableFileName), dir.file(probe::readyTableName));
+        const long long loaded = probe::monotonicNs();
         if (!probe::loadAndAwaitAnalyzerEnd(window, dir.file(QString())) || !ticker->isActive())
             return -1;
         // The emptied list may be on the screen already, or its repaint still to come.
@@ -179,6 +182,7 @@ struct ShownWindow {
         if (!QFile::rename(dir.file(probe::readyTableName), dir.file(codeTableFileName)))
             return -1;
         const long long start = probe::monotonicNs();
+        lastLoadNs = start - loaded;
         QMetaObject::invokeMethod(ticker, "timeout", Qt::DirectConnection);
         const long long ended = untilShown(
             *rows, [this](const QImage &pixels) { return probe::rowsShown(codes, pixels); });
@@ -189,6 +193,9 @@ struct ShownWindow {
     MainWindow window;
     QListView *codes = nullptr;
     QTimer *ticker = nullptr;
+    // From the last read's Load until the window looked at the table: while its analyzer ran,
+    // the window's thread waited in its event loop.
+    long long lastLoadNs = 0;
     std::unique_ptr<probe::DrawnWatch> rows;
 };
 
@@ -206,12 +213,20 @@ struct ShownPlainList {
     }
 
     // As ShownWindow::readUntilDrawn: from the list shown empty until the table's rows are on
-    // the screen.
-    long long readUntilDrawn()
+    // the screen. With idleNs, the list waits that long in the event loop once it is shown
+    // empty, as the window waits for its analyzer, before it reads.
+    long long readUntilDrawn(long long idleNs = 0)
     {
         window.model.clear();
         untilShown(*rows,
                    [this](const QImage &pixels) { return probe::emptyShown(window.list, pixels); });
+        if (idleNs > 0) {
+            QEventLoop idle;
+            QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::nanoseconds(idleNs)),
+                               Qt::PreciseTimer, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
         const long long start = probe::monotonicNs();
         window.model.read(dir.file(codeTableFileName));
         const long long ended = untilShown(
@@ -299,24 +314,41 @@ double medianOf(std::vector<double> values)
 // The window's warm reads and the plain list's, in pairs in one process, both windows shown
 // side by side: each pair shares the machine's state, and the median of every read is not
 // moved by a few slow ones as a repetition's mean is.
+//
+// The plain list reads about a millisecond after its emptied rows were drawn, the window after
+// its Load's analyzer has run, and code and data that the thread has not touched for a few
+// milliseconds are slower to come back to: so the same pairs once more, the plain list first
+// waiting in its event loop as long as the window's last Load took until its read. Those
+// medians show how much of a gap is that wait's; they are no goal.
 struct PairedReads {
     double drawnNs = -1, plainNs = -1;
+    double drawnBesideIdleNs = -1, idlePlainNs = -1, loadNs = -1;
 };
 
-PairedReads pairedReads(int count, int pairs)
+PairedReads pairedReads(int count, int pairs, int idlePairs)
 {
     // The plain list first: the window's program directory is the last one made.
     ShownPlainList plain(count, QPoint(320, 0));
     ShownWindow shown(count);
-    std::vector<double> drawn, listed;
-    for (int i = 0; i < 2 * pairs; ++i) {
-        const bool window = figuresTurn(i);
-        const long long ns = window ? shown.readUntilDrawn() : plain.readUntilDrawn();
-        if (ns < 0)
-            return {};
-        (window ? drawn : listed).push_back(double(ns));
+    PairedReads result;
+    for (const bool idle : {false, true}) {
+        std::vector<double> drawn, listed, loads;
+        for (int i = 0; i < 2 * (idle ? idlePairs : pairs); ++i) {
+            const bool window = figuresTurn(i);
+            const long long ns =
+                window ? shown.readUntilDrawn() : plain.readUntilDrawn(idle ? shown.lastLoadNs : 0);
+            if (ns < 0)
+                return result;
+            (window ? drawn : listed).push_back(double(ns));
+            if (window)
+                loads.push_back(double(shown.lastLoadNs));
+        }
+        (idle ? result.drawnBesideIdleNs : result.drawnNs) = medianOf(std::move(drawn));
+        (idle ? result.idlePlainNs : result.plainNs) = medianOf(std::move(listed));
+        if (idle)
+            result.loadNs = medianOf(std::move(loads));
     }
-    return {medianOf(std::move(drawn)), medianOf(std::move(listed))};
+    return result;
 }
 
 // Writing config.pl.
@@ -1149,7 +1181,8 @@ void row(const std::string &figure, double figureNs, const std::string &floor, d
 }
 
 void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBySize, int readPairs,
-               const PairedWrites &paired, int pairs, const PairedApplies &applies, int applyPairs)
+               int idlePairs, const PairedWrites &paired, int pairs, const PairedApplies &applies,
+               int applyPairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
         return what + "/" + std::to_string(count) + "/" + timing;
@@ -1168,6 +1201,11 @@ void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBy
             reads.drawnNs, "plain QListView reading it, same pairs:", reads.plainNs, "<= 1.1x",
             reads.drawnNs >= 0 && reads.drawnNs <= 1.1 * reads.plainNs);
         row("  the same, benchmarked alone:", drawn, "plain QListView, alone:", plain, "-", true);
+        row("  the same, " + std::to_string(idlePairs) +
+                " pairs, the plain list first idle as long as the window's Load (" +
+                duration(reads.loadNs) + "):",
+            reads.drawnBesideIdleNs, "plain QListView after that idle:", reads.idlePlainNs, "-",
+            true);
         row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
@@ -1260,12 +1298,13 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
-    constexpr int readPairs = 100, pairs = 200;
+    constexpr int readPairs = 100, idlePairs = 40, pairs = 200;
     std::map<int64_t, PairedReads> reads;
     for (const int64_t codes : tableSizes)
-        reads[codes] = pairedReads(int(codes), readPairs);
+        reads[codes] = pairedReads(int(codes), readPairs, idlePairs);
     constexpr int applyPairs = 30;
     const PairedApplies applies = pairedApplies(applyPairs);
-    printRows(collector, reads, readPairs, pairedConfigWrites(pairs), pairs, applies, applyPairs);
+    printRows(collector, reads, readPairs, idlePairs, pairedConfigWrites(pairs), pairs, applies,
+              applyPairs);
     return collector.failed ? 1 : 0;
 }
