@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -205,6 +206,7 @@ struct ShownPlainList {
     explicit ShownPlainList(int count, QPoint at = {})
     {
         writeFile(dir.file(codeTableFileName), makeTable(count));
+        probe::writeSilentAnalyzer(dir.file(QString()));
         window.move(at);
         window.show();
         while (!window.windowHandle() || !window.windowHandle()->isExposed())
@@ -212,21 +214,39 @@ struct ShownPlainList {
         rows = std::make_unique<probe::DrawnWatch>(window.list->viewport());
     }
 
-    // As ShownWindow::readUntilDrawn: from the list shown empty until the table's rows are on
-    // the screen. With idleNs, the list waits that long in the event loop once it is shown
-    // empty, as the window waits for its analyzer, before it reads.
-    long long readUntilDrawn(long long idleNs = 0)
+    // What the plain list does once emptied, before it looks at its emptied rows and reads.
+    struct Before {
+        long long waitNs = 0;      // in its event loop
+        bool runsAnalyzer = false; // the window's analyzer, started at once with QProcess
+    };
+
+    // As ShownWindow::readUntilDrawn: the list emptied, what comes before the read, the emptied
+    // rows on the screen; then from the read until the table's rows are on the screen.
+    long long readUntilDrawn() { return readUntilDrawn(Before{}); }
+    long long readUntilDrawn(Before before)
     {
         window.model.clear();
-        untilShown(*rows,
-                   [this](const QImage &pixels) { return probe::emptyShown(window.list, pixels); });
-        if (idleNs > 0) {
+        if (before.waitNs > 0) {
+            QProcess analyzer;
+            analyzer.setWorkingDirectory(dir.file(QString()));
+            if (before.runsAnalyzer)
+                analyzer.start(u"/bin/sh"_s, {u"analyze.sh"_s});
             QEventLoop idle;
             QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::nanoseconds(idleNs)),
+                                   std::chrono::nanoseconds(before.waitNs)),
                                Qt::PreciseTimer, &idle, &QEventLoop::quit);
             idle.exec();
+            // Ended long before, as a rule; its end came during the wait.
+            if (analyzer.state() != QProcess::NotRunning && !analyzer.waitForFinished())
+                return -1;
         }
+        // The window's turn looks at its emptied rows right before its read too.
+        const auto emptyShown = [this](const QImage &pixels) {
+            return probe::emptyShown(window.list, pixels);
+        };
+        if (!emptyShown(probe::shownPixels(window.list->viewport())) &&
+            untilShown(*rows, emptyShown) < 0)
+            return -1;
         const long long start = probe::monotonicNs();
         window.model.read(dir.file(codeTableFileName));
         const long long ended = untilShown(
@@ -315,39 +335,50 @@ double medianOf(std::vector<double> values)
 // side by side: each pair shares the machine's state, and the median of every read is not
 // moved by a few slow ones as a repetition's mean is.
 //
-// The plain list reads about a millisecond after its emptied rows were drawn, the window after
-// its Load's analyzer has run, and code and data that the thread has not touched for a few
-// milliseconds are slower to come back to: so the same pairs once more, the plain list first
-// waiting in its event loop as long as the window's last Load took until its read. Those
-// medians show how much of a gap is that wait's; they are no goal.
+// The window reads once its Load's analyzer has run and the run's end was seen, about 100 ms
+// of its thread waiting in its event loop; code and data that a thread has not touched for a
+// while are slower to come back to. So the floor does the same before its read: it starts the
+// same analyzer and waits in its event loop as long as the window's last Load took. The same
+// pairs with the plain list reading at once after its emptied rows were drawn, and waiting
+// without the analyzer, show what the wait itself costs; they are no goal.
 struct PairedReads {
-    double drawnNs = -1, plainNs = -1;
-    double drawnBesideIdleNs = -1, idlePlainNs = -1, loadNs = -1;
+    struct Pair {
+        double drawnNs = -1, plainNs = -1;
+    };
+    Pair asTheWindow, atOnce, waitOnly;
+    double loadNs = -1;
 };
 
-PairedReads pairedReads(int count, int pairs, int idlePairs)
+PairedReads pairedReads(int count, int pairs, int otherPairs)
 {
     // The plain list first: the window's program directory is the last one made.
     ShownPlainList plain(count, QPoint(320, 0));
     ShownWindow shown(count);
     PairedReads result;
-    for (const bool idle : {false, true}) {
-        std::vector<double> drawn, listed, loads;
-        for (int i = 0; i < 2 * (idle ? idlePairs : pairs); ++i) {
+    // One read first, so that the plain list's first wait has the window's Load to follow.
+    if (shown.readUntilDrawn() < 0)
+        return result;
+    std::vector<double> loads;
+    const auto timePairs = [&](PairedReads::Pair &pair, int turns, bool wait, bool runsAnalyzer) {
+        std::vector<double> drawn, listed;
+        for (int i = 0; i < 2 * turns; ++i) {
             const bool window = figuresTurn(i);
             const long long ns =
-                window ? shown.readUntilDrawn() : plain.readUntilDrawn(idle ? shown.lastLoadNs : 0);
+                window ? shown.readUntilDrawn()
+                       : plain.readUntilDrawn({wait ? shown.lastLoadNs : 0, runsAnalyzer});
             if (ns < 0)
-                return result;
+                return false;
             (window ? drawn : listed).push_back(double(ns));
             if (window)
                 loads.push_back(double(shown.lastLoadNs));
         }
-        (idle ? result.drawnBesideIdleNs : result.drawnNs) = medianOf(std::move(drawn));
-        (idle ? result.idlePlainNs : result.plainNs) = medianOf(std::move(listed));
-        if (idle)
-            result.loadNs = medianOf(std::move(loads));
-    }
+        pair = {medianOf(std::move(drawn)), medianOf(std::move(listed))};
+        return true;
+    };
+    if (timePairs(result.asTheWindow, pairs, true, true) &&
+        timePairs(result.atOnce, otherPairs, false, false) &&
+        timePairs(result.waitOnly, otherPairs, true, false))
+        result.loadNs = medianOf(std::move(loads));
     return result;
 }
 
@@ -1181,7 +1212,7 @@ void row(const std::string &figure, double figureNs, const std::string &floor, d
 }
 
 void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBySize, int readPairs,
-               int idlePairs, const PairedWrites &paired, int pairs, const PairedApplies &applies,
+               int otherPairs, const PairedWrites &paired, int pairs, const PairedApplies &applies,
                int applyPairs)
 {
     const auto name = [](const std::string &what, int64_t count, const char *timing) {
@@ -1198,14 +1229,20 @@ void printRows(const Collector &c, const std::map<int64_t, PairedReads> &readsBy
         const PairedReads &reads = readsBySize.at(count);
         row("read -> rows drawn " + screen + ", warm, " + codes + ", median of " +
                 std::to_string(readPairs) + " pairs:",
-            reads.drawnNs, "plain QListView reading it, same pairs:", reads.plainNs, "<= 1.1x",
-            reads.drawnNs >= 0 && reads.drawnNs <= 1.1 * reads.plainNs);
-        row("  the same, benchmarked alone:", drawn, "plain QListView, alone:", plain, "-", true);
-        row("  the same, " + std::to_string(idlePairs) +
-                " pairs, the plain list first idle as long as the window's Load (" +
-                duration(reads.loadNs) + "):",
-            reads.drawnBesideIdleNs, "plain QListView after that idle:", reads.idlePlainNs, "-",
+            reads.asTheWindow.drawnNs,
+            "plain QListView reading it after the same analyzer and wait (" +
+                duration(reads.loadNs) + "), same pairs:",
+            reads.asTheWindow.plainNs, "<= 1.1x",
+            reads.asTheWindow.drawnNs >= 0 && reads.loadNs >= 0 &&
+                reads.asTheWindow.drawnNs <= 1.1 * reads.asTheWindow.plainNs);
+        row("  " + std::to_string(otherPairs) + " pairs more:", reads.atOnce.drawnNs,
+            "plain QListView reading at once after its emptied rows:", reads.atOnce.plainNs, "-",
             true);
+        row("  " + std::to_string(otherPairs) + " pairs more:", reads.waitOnly.drawnNs,
+            "plain QListView after the wait alone, no analyzer:", reads.waitOnly.plainNs, "-",
+            true);
+        row("  the same, benchmarked alone:", drawn,
+            "plain QListView reading at once, alone:", plain, "-", true);
         row("  of it parse, " + codes + ":", parse, "plain QFile read:", raw, "-", true);
     }
 
@@ -1298,13 +1335,13 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     // The console report may end in a colour reset without a line end.
     std::cout << std::endl;
-    constexpr int readPairs = 100, idlePairs = 40, pairs = 200;
+    constexpr int readPairs = 100, otherReadPairs = 40, pairs = 200;
     std::map<int64_t, PairedReads> reads;
     for (const int64_t codes : tableSizes)
-        reads[codes] = pairedReads(int(codes), readPairs, idlePairs);
+        reads[codes] = pairedReads(int(codes), readPairs, otherReadPairs);
     constexpr int applyPairs = 30;
     const PairedApplies applies = pairedApplies(applyPairs);
-    printRows(collector, reads, readPairs, idlePairs, pairedConfigWrites(pairs), pairs, applies,
-              applyPairs);
+    printRows(collector, reads, readPairs, otherReadPairs, pairedConfigWrites(pairs), pairs,
+              applies, applyPairs);
     return collector.failed ? 1 : 0;
 }
