@@ -10,7 +10,7 @@
 # FOLDER is where the root is made (default: a new folder under TMPDIR), removed afterwards
 # unless --keep is given. Prints the time of each command; exits with the test command's
 # status. Needs root (chroot and mounts) and about 12 GiB of disk; the test command's first
-# run builds a Qt for Windows inside the root.
+# run builds the two Qts for Windows inside the root.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
