@@ -229,8 +229,11 @@ struct ShownPlainList {
         if (before.waitNs > 0) {
             QProcess analyzer;
             analyzer.setWorkingDirectory(dir.file(QString()));
-            if (before.runsAnalyzer)
+            if (before.runsAnalyzer) {
                 analyzer.start(u"/bin/sh"_s, {u"analyze.sh"_s});
+                if (!analyzer.waitForStarted())
+                    return -1;
+            }
             QEventLoop idle;
             QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::nanoseconds(before.waitNs)),
@@ -327,6 +330,8 @@ bool figuresTurn(int i)
 
 double medianOf(std::vector<double> values)
 {
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -355,7 +360,7 @@ PairedReads pairedReads(int count, int pairs, int otherPairs)
     ShownPlainList plain(count, QPoint(320, 0));
     ShownWindow shown(count);
     PairedReads result;
-    // One read first, so that the plain list's first wait has the window's Load to follow.
+    // The window's first read is a warm-up, not counted.
     if (shown.readUntilDrawn() < 0)
         return result;
     std::vector<double> loads;

@@ -97,8 +97,10 @@ private slots:
         QTest::newRow("file") << u"file"_s;
         QTest::newRow("empty file") << u"empty"_s;
         QTest::newRow("folder") << u"folder"_s;
+#ifndef Q_OS_WIN
         QTest::newRow("link to a file") << u"link"_s;
         QTest::newRow("dangling link") << u"dangling"_s;
+#endif
         QTest::newRow("hidden file") << u".hidden"_s;
     }
     void fileLook()

@@ -320,6 +320,8 @@ void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt_data()
         << QByteArray("_ritek_g05") << QByteArray("[ _ritek_g05, 9 ],");
     QTest::newRow("keyword in other case") << QByteArray("Print") << QByteArray("[ Print, 9 ],");
     QTest::newRow("v and a letter") << QByteArray("v1x") << QByteArray("[ v1x, 9 ],");
+    QTest::newRow("every digit, both ends of the letters")
+        << QByteArray("az_AZ_0123456789") << QByteArray("[ az_AZ_0123456789, 9 ],");
 
     // Everything else is quoted.
     QTest::newRow("leading spaces") << QByteArray("  AAA01") << QByteArray("[ '  AAA01', 9 ],");
@@ -333,6 +335,12 @@ void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt_data()
     QTest::newRow("quote-like word") << QByteArray("qw") << QByteArray("[ 'qw', 9 ],");
     QTest::newRow("file handle") << QByteArray("STDIN") << QByteArray("[ 'STDIN', 9 ],");
     QTest::newRow("v-string") << QByteArray("v65") << QByteArray("[ 'v65', 9 ],");
+    // The bytes just outside each range of a word's bytes.
+    for (const char beside : {'/', ':', '@', '[', '`', '{'}) {
+        const QByteArray code = QByteArray("A") + beside + "B";
+        QTest::newRow(QByteArray("beside a range: " + code).constData())
+            << code << QByteArray("[ '" + code + "', 9 ],");
+    }
 }
 
 void TestPatchConfig::entryLine_writesCodeAsPerlReadsIt()

@@ -18,8 +18,8 @@ bool changeEventsTrusted(const QString &folder);
 // For a Linux file system by its type number (statfs's f_type).
 bool changeEventsTrustedOnLinux(quint32 fileSystemType);
 
-// One file of such a folder, looked at over and over while it is awaited: each look costs one
-// system call and allocates nothing, as most looks find nothing there.
+// One file of such a folder, looked at over and over while it is awaited: on Linux each look
+// costs one system call and allocates nothing, as most looks find nothing there.
 class FileLook {
 public:
     explicit FileLook(const QString &path = QString());
