@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packs the Windows build (scripts/build-windows.sh) into a portable zip: a folder holding
 # quarnel-frontend.exe, its console twin quarnel-frontend.com and the back ends' console host
-# quarnel-backend-console.exe with the Qt and MinGW runtime DLLs and plugins they load, the Windows README, the licences of everything in it, and the
-# demonstration back end with the sample firmware beside the executable, so that unpacking and
-# starting the executable is the whole set-up.
+# quarnel-backend-console.exe with the Qt and MinGW runtime DLLs and plugins they load, the
+# Windows README, the licences of everything in it, and the demonstration back end with the
+# sample firmware beside the executable, so that unpacking and starting the executable is the
+# whole set-up.
 #
 #   scripts/package-windows.sh [OUTPUT_FOLDER]   (default build/windows-package)
 #

@@ -45,30 +45,29 @@ std::string readFile(const std::wstring &path)
     return bytes;
 }
 
-bool writeAll(HANDLE handle, const char *data, size_t size)
+// Whether the file now holds exactly these bytes.
+bool writeFile(const std::wstring &path, std::string_view bytes)
 {
-    while (size > 0) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool whole = true;
+    while (whole && !bytes.empty()) {
         DWORD written = 0;
-        if (!WriteFile(handle, data, DWORD(size), &written, nullptr) || written == 0)
-            return false;
-        data += written;
-        size -= written;
+        whole =
+            WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written > 0;
+        bytes.remove_prefix(written);
     }
-    return true;
+    CloseHandle(file);
+    return whole;
 }
 
 // The status appears whole or not at all: the front end may read it at any moment.
 void recordStatus(const std::wstring &folder, DWORD status)
 {
     const std::wstring part = folder + L"\\status.part";
-    HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    const std::string text = std::to_string(int32_t(status)) + "\r\n";
-    const bool written = writeAll(file, text.data(), text.size());
-    CloseHandle(file);
-    if (written)
+    if (writeFile(part, std::to_string(int32_t(status)) + "\r\n"))
         MoveFileExW(part.c_str(), (folder + L"\\status").c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
@@ -172,13 +171,7 @@ int wmain(int argc, wchar_t **argv)
         WriteConsoleW(console, text.data(), DWORD(text.size()), &written, nullptr);
     }
     // The record is whole before the status tells the front end to read it.
-    const std::string output = toAnsi(consoleText(console));
-    HANDLE record = CreateFileW((folder + L"\\output").c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (record != INVALID_HANDLE_VALUE) {
-        writeAll(record, output.data(), output.size());
-        CloseHandle(record);
-    }
+    writeFile(folder + L"\\output", toAnsi(consoleText(console)));
     recordStatus(folder, status);
     if (hold && status != 0) {
         const std::wstring note = L"\r\n" + fromUtf8(readFile(folder + L"\\note")) + L"\r\n";

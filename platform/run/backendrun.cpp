@@ -33,11 +33,11 @@ std::optional<int> readRunNumber(const QString &path)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QByteArray outputTail(const QString &path)
+std::optional<QByteArray> outputTail(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     if (file.size() > keptOutputBytes)
         file.seek(file.size() - keptOutputBytes);
     return file.read(keptOutputBytes);

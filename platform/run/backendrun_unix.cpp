@@ -2,7 +2,6 @@
 #include "platform/run/runfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -214,10 +213,10 @@ void BackendRun::check()
         return;
     }
     const auto endWithStatus = [this](std::optional<int> status) {
-        const QString outputFile = runFile(u"output"_s);
-        const QByteArray output = outputTail(outputFile);
+        const std::optional<QByteArray> tail = outputTail(runFile(u"output"_s));
+        const QByteArray output = tail.value_or(QByteArray());
         // A terminal's copy is there wherever tee could be run.
-        const bool kept = m_terminalName.isEmpty() || QFileInfo::exists(outputFile);
+        const bool kept = m_terminalName.isEmpty() || tail;
         backendEnded({status, lastLines(output), kept ? std::optional(output) : std::nullopt},
                      processesLeft(true));
     };
@@ -244,9 +243,10 @@ void BackendRun::check()
     }
     const auto launcherStatus = readRunNumber(runFile(u"launcher"_s));
     if (launcherStatus && *launcherStatus != 0) {
-        terminalFailed(couldNotStart(tr("%1 ended with exit status %2.")
-                                         .arg(m_terminalName, QString::number(*launcherStatus)),
-                                     lastLines(outputTail(runFile(u"launcher-output"_s)))));
+        terminalFailed(couldNotStart(
+            tr("%1 ended with exit status %2.")
+                .arg(m_terminalName, QString::number(*launcherStatus)),
+            lastLines(outputTail(runFile(u"launcher-output"_s)).value_or(QByteArray()))));
         return;
     }
     // A terminal program may hand the command to a server, which may take its time; the

@@ -182,11 +182,8 @@ void BackendRun::check()
             return;
         status = readRunNumber(runFile(u"status"_s));
     }
-    const QString outputFile = runFile(u"output"_s);
-    const QByteArray output = outputTail(outputFile);
-    backendEnded({status, lastLines(output),
-                  QFileInfo::exists(outputFile) ? std::optional(output) : std::nullopt},
-                 processesLeft(true));
+    const std::optional<QByteArray> output = outputTail(runFile(u"output"_s));
+    backendEnded({status, lastLines(output.value_or(QByteArray())), output}, processesLeft(true));
 }
 
 std::optional<QString> processStartMark(qint64 pid)

@@ -15,5 +15,5 @@ inline constexpr int runWatchInterval = 100;
 // the file is missing or holds no whole number yet.
 std::optional<int> readRunNumber(const QString &path);
 
-// The kept end (keptOutputBytes) of the output a run recorded in that file; empty without it.
-QByteArray outputTail(const QString &path);
+// The kept end (keptOutputBytes) of the output a run recorded in that file; none without it.
+std::optional<QByteArray> outputTail(const QString &path);
