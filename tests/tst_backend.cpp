@@ -679,6 +679,9 @@ private slots:
         QTest::newRow("a worker in the background") << QByteArray("sh -c \"$WAIT\" &\n") << true;
         QTest::newRow("a worker in a session of its own")
             << QByteArray("setsid -f sh -c \"$WAIT\"\n") << true;
+        // As a process also shows for a moment while it starts another program.
+        QTest::newRow("a worker with no environment")
+            << QByteArray("env -i sh -c \"$WAIT\" &\n") << true;
     }
     void end_tellsOfWorkersThatOutliveTheBackEnd()
     {

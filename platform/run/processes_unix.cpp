@@ -78,8 +78,15 @@ QList<qint64> childrenOf(qint64 pid)
 bool carriesEntry(qint64 pid, const QList<QByteArray> &entries)
 {
     // Readable only for this user's own processes; the others are no run's.
-    const QList<QByteArray> variables =
-        readProcFile("/proc/" + QByteArray::number(pid) + "/environ").split('\0');
+    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/environ";
+    if (::access(path.constData(), R_OK) != 0)
+        return false;
+    // A process shows no environment for a moment while it starts another program, and one
+    // may be started with none: either may be a run's, and is taken as one while it lives.
+    const QByteArray environment = readProcFile(path);
+    if (environment.isEmpty())
+        return true;
+    const QList<QByteArray> variables = environment.split('\0');
     return std::any_of(variables.cbegin(), variables.cend(),
                        [&](const QByteArray &v) { return entries.contains(v); });
 }
